@@ -1,0 +1,20 @@
+// DOS paths on Linux: backslashes, drive letters mapped through TELVO_DRIVE_X, and
+// case-insensitive resolution of each part of a path.
+#pragma once
+
+#include <string>
+
+namespace telvo {
+
+// Turns a DOS path ("C:\GT\MAIN\nodelist.bbs", "\GTMSGS\00001.MES", "/srv/gt\x.lst") into the
+// Linux path to use. Each part is taken as spelled when it exists; otherwise the first directory
+// entry (in byte order) that equals it ignoring the case of a to z; otherwise as spelled, so a
+// file that is created gets the name as spelled. A drive letter without its TELVO_DRIVE_X
+// variable raises "Path not found".
+std::string ResolveDosPath(const std::string& dosPath);
+
+// Words and status for a file that could not be opened because it is missing: "Path not found"
+// when the directory it would lie in is missing, else "File not found".
+[[noreturn]] void RaiseMissing(const std::string& linuxPath);
+
+}  // namespace telvo

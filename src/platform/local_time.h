@@ -1,0 +1,33 @@
+// The date and time of day from the local clock, in the forms DOS gave them. Tests freeze the
+// clock by setting frozenTime.
+#pragma once
+
+#include <string>
+
+namespace telvo {
+
+struct LocalTime {
+  int year = 1980;  // four digits
+  int month = 1;    // 1 to 12
+  int day = 1;      // 1 to 31
+  int hour = 0;     // 0 to 23
+  int minute = 0;
+  int second = 0;
+  double fraction = 0.0;  // of the second, 0 <= fraction < 1
+};
+
+struct FrozenTime {
+  bool frozen = false;
+  LocalTime at;
+};
+
+// Test seam: while frozen, every reading below gives `at`.
+extern FrozenTime frozenTime;
+
+LocalTime CurrentLocalTime();
+std::string SystemDateText();     // "mm-dd-yyyy"
+std::string SystemTimeText();     // "hh:mm:ss"
+double SecondsSinceMidnight();    // with the fraction of the second
+int SystemDayOfWeek();            // 0 = Sunday to 6 = Saturday
+
+}  // namespace telvo

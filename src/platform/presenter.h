@@ -1,0 +1,24 @@
+// The presenter shows video memory on the user's terminal and is the only code that talks to it.
+// Without a terminal it can drive (stdout not a terminal, TERM unset or dumb, no terminfo entry
+// that moves the cursor) there is no screen: nothing is presented and no escape sequence written.
+#pragma once
+
+#include <string>
+
+namespace telvo {
+
+// Takes the terminal (alternate screen, cursor hidden, echo off) and starts the presenter thread.
+// False, and nothing done, when there is no screen.
+bool StartPresenter();
+
+// Shows the last state of video memory, hands the terminal back as it was found, stops the thread
+// and prints what was held back of standard error. Safe to call when not started, and twice.
+void StopPresenter();
+
+// True while the presenter has the terminal.
+bool ScreenPresent();
+
+// Prints a line to standard error now, or after the hand-back while the screen is up.
+void ReportLine(const std::string& utf8Line);
+
+}  // namespace telvo

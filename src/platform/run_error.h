@@ -1,0 +1,37 @@
+// The one error kind of the run: a failed file operation (or a damaged message base) with the
+// error's own words, the path it concerns and the exit status the run ends with.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace telvo {
+
+// Exit statuses, after BSD sysexits.h.
+enum ExitStatus : int {
+  kExitOk = 0,
+  kExitDataErr = 65,    // damaged or full message base
+  kExitNoInput = 66,    // input file or directory missing
+  kExitCantCreat = 73,  // file cannot be created (permission)
+  kExitIoErr = 74,      // write failed (disk full, I/O error, size limit)
+  kExitTempFail = 75,   // message base stayed locked
+  kExitConfig = 78,     // environment variable missing
+};
+
+struct RunError : std::runtime_error {
+  RunError(std::string words, std::string path, int status);
+  std::string words;  // "File not found", "Path not found", "Bad record number", ...
+  std::string path;   // the Linux path (or the DOS name) the error concerns; may be empty
+  int status;         // exit status of the run
+};
+
+// The report line, without the program name: "File not found: /srv/gt/NODELIST.BBS".
+std::string ReportText(const RunError& error);
+
+// Raises the RunError for a failed system call on path. forWriting picks the write-side words
+// for errors that both sides share (EIO: "Disk write error" rather than "Disk read error").
+[[noreturn]] void RaiseErrno(int err, const std::string& path, bool forWriting = false);
+
+[[noreturn]] void RaiseRunError(std::string words, std::string path, int status);
+
+}  // namespace telvo

@@ -1,0 +1,33 @@
+// The run context: the one record of the run that the subsystems share.
+#pragma once
+
+#include <string>
+
+namespace telvo {
+
+struct RunContext {
+  // Filled by start-up.
+  std::string dayText;      // "07"
+  std::string todayWords;   // "Monday, 7th December 2026", or empty
+  std::string dateText;     // "07/12/2026"
+  std::string versionText;  // "1.05" and E1 hex
+  std::string ownDir;       // OMBPATH
+  std::string hostDir;      // GTPATH
+  std::string ownAddress;
+  std::string boardName;
+  std::string sysopName;
+  // Command line.
+  std::string commandTail;
+  std::string textFile;
+  std::string listFile;
+  int textMode = 0;
+  int listMode = 0;
+  std::string requestText;
+  std::string targetAddress;
+  int nothingDone = 0;
+  // Request writer.
+  std::string messageDir;
+  int messageNumber = 0;
+};
+
+}  // namespace telvo
