@@ -25,6 +25,7 @@ struct RunContext {
   std::string requestText;
   std::string targetAddress;
   int nothingDone = 0;
+  long unusedListLines = 0;  // list-file lines after the 25th, named in the closing report
   // Request writer.
   std::string messageDir;
   int messageNumber = 0;

@@ -1,0 +1,126 @@
+// The command line and its run modes.
+#include "run/command_line.h"
+
+#include <array>
+
+#include "platform/run_error.h"
+#include "platform/stop_signal.h"
+#include "platform/text_file.h"
+#include "platform/transcript.h"
+#include "requests/send_request.h"
+#include "run/day_check.h"
+#include "run/pick_random_line.h"
+#include "run/run_screens.h"
+#include "run/run_text.h"
+#include "screen/direct_video.h"
+#include "util/dos_helpers.h"
+
+namespace telvo {
+namespace {
+
+constexpr std::size_t kEntryKeep = 65536;  // more than any target line holds
+
+void Request(RunContext& run, const std::string& target, const std::string* textList) {
+  StopIfSignalled();
+  run.targetAddress = target;
+  if (textList != nullptr) run.requestText = PickRandomLine(run, *textList);
+  SendRequest(run, run.messageDir, run.targetAddress, run.requestText);
+}
+
+// Row 18 of the run screen, under the request lines, and a transcript line.
+void ShowUnusedListLines(long count) {
+  const std::string notice = std::to_string(count) + (count == 1 ? " line" : " lines") +
+                             " after line 25 of the list file not used";
+  VPRINT(18, CentredColumn(notice, 40), notice, MAKEATTR(8, 7));
+  TranscriptLine(notice);
+}
+
+}  // namespace
+
+void StopIfSignalled() {
+  if (const int signal = StopSignalNumber(); signal != 0) {
+    RaiseRunError("Stopped by signal " + std::to_string(signal), "", 128 + signal);
+  }
+}
+
+RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::string& word3) {
+  const bool text2 = word2.starts_with("/T:");
+  if (text2 && word3.starts_with("/N:")) {
+    run.textFile = word2.substr(3);
+    run.listFile = word3.substr(3);
+    run.textMode = 1;
+    run.listMode = 1;
+    return RunMode::kTextAndList;
+  }
+  if (word2.starts_with("/N:")) {
+    run.listFile = word2.substr(3);
+    run.textMode = 0;
+    run.listMode = 1;
+    return RunMode::kList;
+  }
+  if (text2) {
+    run.textFile = word2.substr(3);
+    run.textMode = 1;
+    run.listMode = 0;
+    return RunMode::kText;
+  }
+  run.textMode = 0;
+  run.listMode = 0;
+  return RunMode::kPlain;
+}
+
+void RunCommandLine(RunContext& run) {
+  std::string tail = run.commandTail;
+  std::array<std::string, kCommandWords + 1> words;  // words[1] to words[15]
+  for (int i = 1; i <= kCommandWords; ++i) words[i] = NEXTWORD(tail);
+
+  if (UpperAtoZ(words[1]) != "NOW") CheckDay(run, words[1]);
+  if (run.nothingDone == 1) return;
+
+  switch (SelectRunMode(run, words[2], words[3])) {
+    case RunMode::kTextAndList:
+      RunFromList(run, true);
+      break;
+    case RunMode::kList:
+      RunFromList(run, false);
+      break;
+    case RunMode::kText:
+      RunScreen(run);
+      for (int i = 3; i <= kCommandWords; ++i) {
+        if (!words[i].empty()) Request(run, words[i], &run.textFile);
+      }
+      break;
+    case RunMode::kPlain:
+      RunScreen(run);
+      for (int i = 2; i <= kCommandWords; ++i) {
+        if (!words[i].empty()) Request(run, words[i], nullptr);
+      }
+      break;
+  }
+  StopIfSignalled();
+  DELAY(2000);
+}
+
+void RunFromList(RunContext& run, bool withTexts) {
+  RunScreen(run);
+  std::array<std::string, kListFileEntries> entries;
+  long lines = 0;
+  {
+    LineReader list(run.ownDir + "\\" + run.listFile);
+    std::string line;
+    while (list.ReadLine(line, lines < kListFileEntries ? kEntryKeep : 0)) {
+      if (lines < kListFileEntries) entries[static_cast<std::size_t>(lines)] = line;
+      ++lines;
+    }
+  }
+  if (lines > kListFileEntries) {
+    run.unusedListLines = lines - kListFileEntries;
+    ShowUnusedListLines(run.unusedListLines);
+  }
+  for (const std::string& entry : entries) {
+    const std::string target = UpperAtoZ(entry);
+    if (!target.empty()) Request(run, target, withTexts ? &run.textFile : nullptr);
+  }
+}
+
+}  // namespace telvo

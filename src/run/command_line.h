@@ -1,0 +1,30 @@
+// The command line: its words, the day check, the four run modes and the targets handed one by
+// one to the request writer.
+#pragma once
+
+#include <string>
+
+#include "run/run_context.h"
+
+namespace telvo {
+
+constexpr int kCommandWords = 15;
+constexpr long kListFileEntries = 25;
+
+enum class RunMode { kTextAndList, kList, kText, kPlain };
+
+// Picks the mode from words 2 and 3 and sets textFile, listFile, textMode and listMode.
+RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::string& word3);
+
+// Splits commandTail, checks the day, and writes a request for every target of the mode.
+void RunCommandLine(RunContext& run);
+
+// The two list modes: the targets are the first kListFileEntries lines of the list file; with
+// texts each gets a fresh random line of the text list. Lines past those are counted in
+// run.unusedListLines and named on the run screen.
+void RunFromList(RunContext& run, bool withTexts);
+
+// Ends the run with the stop report when SIGINT, SIGTERM or SIGHUP has come.
+void StopIfSignalled();
+
+}  // namespace telvo

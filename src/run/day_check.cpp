@@ -1,0 +1,77 @@
+// The day check and its two notices.
+#include "run/day_check.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/transcript.h"
+#include "run/run_text.h"
+#include "screen/direct_video.h"
+#include "screen/window.h"
+#include "util/dos_helpers.h"
+
+namespace telvo {
+namespace {
+
+struct WeekdayEnding {
+  std::string_view letters;
+  std::string_view ending;
+};
+
+constexpr std::array<WeekdayEnding, 7> kWeekdayEndings = {{{"SUN", "DAY"},
+                                                           {"MON", "DAY"},
+                                                           {"TUE", "SDAY"},
+                                                           {"WED", "NESDAY"},
+                                                           {"THU", "RSDAY"},
+                                                           {"FRI", "DAY"},
+                                                           {"SAT", "URDAY"}}};
+
+// Exactly "1" to "31": no leading zero, sign or blank.
+bool IsDayOfMonthWord(const std::string& word) {
+  if (word.empty() || word.size() > 2 || word[0] < '1' || word[0] > '9') return false;
+  if (word.size() == 2 && (word[1] < '0' || word[1] > '9')) return false;
+  return DigitValue(word) <= 31;
+}
+
+std::string OrdinalSuffix(const std::string& word) {
+  const int day = DigitValue(word);
+  if (day == 1 || day == 21 || day == 31) return "st";
+  if (day == 2 || day == 22) return "nd";
+  if (day == 3 || day == 23) return "rd";
+  return "th";
+}
+
+std::string TodayLetters(const RunContext& run) { return UpperAtoZ(run.todayWords.substr(0, 3)); }
+
+std::string WeekdayEndingOf(const std::string& letters) {
+  for (const WeekdayEnding& entry : kWeekdayEndings) {
+    if (entry.letters == letters) return std::string(entry.ending);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string DayCheckNotice(const RunContext& run, const std::string& word) {
+  const std::string today = TodayLetters(run);
+  if (UpperAtoZ(word) == today) return {};
+  if (IsDayOfMonthWord(word)) {
+    const std::string todayDay = run.dayText.starts_with("0") ? run.dayText.substr(1) : run.dayText;
+    if (word == todayDay) return {};
+    return "Today is not the " + word + OrdinalSuffix(word) + " Nothing done";
+  }
+  return "Today is " + today + WeekdayEndingOf(today) + ", Nothing done";
+}
+
+void CheckDay(RunContext& run, const std::string& word) {
+  const std::string notice = DayCheckNotice(run, word);
+  if (notice.empty()) return;
+  const bool dayOfMonth = IsDayOfMonthWord(word);
+  DrawWindow(12, dayOfMonth ? 21 : 22, 14, dayOfMonth ? 58 : 57, 8, 7, 0, 8, -1, -1, "");
+  VPRINT(13, CentredColumn(notice, 40), notice, MAKEATTR(8, 7));
+  TranscriptLine(notice);
+  DELAY(2000);
+  run.nothingDone = 1;
+}
+
+}  // namespace telvo

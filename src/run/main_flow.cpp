@@ -1,0 +1,91 @@
+// The program's entry: start-up, screen preparation, command line and closing sequence, and the
+// ends of a run that stops early (a run-time error, a stop signal).
+#include "run/main_flow.h"
+
+#include <exception>
+
+#include "platform/dos_path.h"
+#include "platform/pause.h"
+#include "platform/presenter.h"
+#include "platform/run_error.h"
+#include "platform/stop_signal.h"
+#include "platform/video.h"
+#include "run/command_line.h"
+#include "run/run_screens.h"
+#include "run/run_text.h"
+#include "run/start_up.h"
+#include "screen/clock.h"
+
+namespace telvo {
+namespace {
+
+constexpr int kExitSoftware = 70;  // sysexits.h EX_SOFTWARE: a fault of the program itself
+
+// The program's arguments joined by single blanks, as DOS passed the command tail: leading
+// blanks removed, ending at the first CR or NUL, a to z in capitals.
+std::string CommandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  const std::size_t start = tail.find_first_not_of(' ');
+  tail = start == std::string::npos ? std::string() : tail.substr(start);
+  tail = tail.substr(0, tail.find_first_of(std::string("\r\0", 2)));
+  return UpperAtoZ(tail);
+}
+
+// What the run leaves on standard error at its end besides an error: list lines it did not use.
+void ClosingReport(const RunContext& run) {
+  if (run.unusedListLines <= 0) return;
+  ReportLine("telvo: " + std::to_string(run.unusedListLines) +
+             (run.unusedListLines == 1 ? " line" : " lines") +
+             " after line 25 not used (a list file holds at most 25 targets): " +
+             ResolveDosPath(run.ownDir + "\\" + run.listFile));
+}
+
+int EndEarly(const RunContext& run, const std::string& report, int status) {
+  CLOCK(0);
+  StopPresenter();
+  ReportLine("telvo: " + report);
+  ClosingReport(run);
+  return status;
+}
+
+int Run(RunContext& run, int argc, char** argv) {
+  const int status = StartUp(run);
+  StopIfSignalled();
+  if (status != kExitOk) return status;
+  ShowCursor(false);
+  run.commandTail = CommandTail(argc, argv);
+  run.textMode = 0;
+  run.listMode = 0;
+  PrepareScreen(run);
+  StopIfSignalled();
+  RunCommandLine(run);
+  CloseDown(run);
+  StopIfSignalled();
+  return kExitOk;
+}
+
+}  // namespace
+
+int MainFlow(int argc, char** argv) {
+  InstallStopSignals();
+  // Without a screen nobody reads it: the pauses that exist for a person go too.
+  pauseSettings.enabled = StartPresenter();
+  RunContext run;
+  int status = kExitOk;
+  try {
+    status = Run(run, argc, argv);
+  } catch (const RunError& error) {
+    return EndEarly(run, ReportText(error), error.status);
+  } catch (const std::exception& error) {
+    return EndEarly(run, error.what(), kExitSoftware);
+  }
+  StopPresenter();
+  ClosingReport(run);
+  return status;
+}
+
+}  // namespace telvo

@@ -1,0 +1,29 @@
+// A random line of a text list in the program's own directory: the name of the request-text file
+// for one target. The pick is uniform over the first kTextListLines lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "run/run_context.h"
+
+namespace telvo {
+
+constexpr long kTextListLines = 1000;
+
+// Test seam: while fixed, every pick is seeded with seed instead of the clock.
+struct RandomPickSettings {
+  bool fixed = false;
+  std::uint64_t seed = 0;
+};
+
+extern RandomPickSettings randomPickSettings;
+
+// Line k (from 1) of n lines for a seed: uniform over 1 to n; 1 when n is 0.
+long PickLineNumber(std::uint64_t seed, long n);
+
+// One line, chosen at random, of ownDir + "\" + listName; the file is created empty when it is
+// missing, and an empty list gives the empty text.
+std::string PickRandomLine(const RunContext& run, const std::string& listName);
+
+}  // namespace telvo

@@ -1,0 +1,74 @@
+// The screen preparation, the run screen and the closing sequence.
+#include "run/run_screens.h"
+
+#include "platform/video.h"
+#include "run/maker_texts.h"
+#include "run/run_text.h"
+#include "screen/clock.h"
+#include "screen/direct_video.h"
+#include "screen/window.h"
+#include "util/dos_helpers.h"
+
+namespace telvo {
+namespace {
+
+constexpr int kRaised = 8;
+constexpr int kSunken = 9;
+
+void Frame(int top, int left, int bottom, int right, int style) {
+  DrawWindow(top, left, bottom, right, 8, 7, 0, style, -1, -1, "");
+}
+
+int RunYear(const RunContext& run) { return DigitValue(run.dateText.substr(6)); }
+
+}  // namespace
+
+void RestoreScreen() {
+  const int saved = ReadCell(19, 0).attr;  // row 20, column 1
+  DISSOLVE(25, 255);
+  DISSOLVE(25, 31);
+  DISSOLVE(25, saved);
+  PlaceCursor(19, 0);
+  ShowCursor(true);
+  CLREOS(1, saved);
+  SetTextColours(15, 0);
+  ClearScreen();
+}
+
+void PrepareScreen(RunContext&) {
+  ShowCursor(false);
+  ClearScreen();
+  RestoreScreen();
+}
+
+void RunScreen(RunContext& run) {
+  const int attr = MAKEATTR(8, 7);
+  int clockAttr = 0;
+  CALCATTR(8, 7, clockAttr);
+  CLOCKSET(0, 1, 0, 10, 55, clockAttr, 1);
+  Frame(8, 12, 19, 67, kRaised);
+  Frame(9, 13, 11, 66, kSunken);
+  VPRINT(10, 15, run.dateText, attr);
+  const std::string title = "TELVO v" + run.versionText;
+  VPRINT(10, CentredColumn(title, 40), title, attr);
+  CLOCK(1);
+  const std::string maker = MakerLine(RunYear(run));
+  VPRINT(19, CentredColumn(maker, 40), maker, attr);
+}
+
+void CloseDown(RunContext& run) {
+  CLOCK(0);
+  SetTextColours(15, 0);
+  ClearScreen();
+  Frame(6, 20, 18, 58, kRaised);
+  const int attr = MAKEATTR(8, 7);
+  const auto contacts = MakerContactLines();
+  const std::string lines[5] = {"Thank You For Using TELVO v" + run.versionText,
+                                BannerMakerLine(RunYear(run)), contacts[0], contacts[1],
+                                contacts[2]};
+  for (int i = 0; i < 5; ++i) VPRINT(8 + 2 * i, CentredColumn(lines[i], 39), lines[i], attr);
+  DELAY(3000);
+  RestoreScreen();
+}
+
+}  // namespace telvo

@@ -1,0 +1,23 @@
+// What the user sees of a run around the requests: the screen preparation, the run screen with
+// its clock, and the closing sequence with the closing banner and the screen restore.
+#pragma once
+
+#include "run/run_context.h"
+
+namespace telvo {
+
+// Hides the cursor, clears the screen and wipes it (RestoreScreen).
+void PrepareScreen(RunContext& run);
+
+// Draws the run screen (windows, date, title, maker line) and starts the clock.
+void RunScreen(RunContext& run);
+
+// Stops the clock, shows the closing banner, pauses and restores the screen. Returns; the caller
+// ends the program.
+void CloseDown(RunContext& run);
+
+// Wipes the screen three times, blanks it from row 20 down in the attribute row 20 had, and
+// leaves it cleared to bright white on black with a visible cursor at the top left.
+void RestoreScreen();
+
+}  // namespace telvo

@@ -1,0 +1,125 @@
+// Start-up: date texts, environment, own address and the board's identity.
+#include "run/start_up.h"
+
+#include "platform/environment.h"
+#include "platform/local_time.h"
+#include "platform/run_error.h"
+#include "platform/text_file.h"
+#include "platform/transcript.h"
+#include "platform/video.h"
+#include "run/run_screens.h"
+#include "run/run_text.h"
+#include "screen/direct_video.h"
+#include "util/daytime.h"
+#include "util/dos_helpers.h"
+
+namespace telvo {
+namespace {
+
+constexpr int kErrorAttr = 0x4F;               // bright white on red
+constexpr std::size_t kNodeListKeep = 80;      // only columns 1 to 80 of a node-list line matter
+constexpr std::size_t kLongLineKeep = 65536;   // more than any setting line holds
+
+// The own address from schedule.bbs: the rest of the last line starting "NET" from its 5th
+// character, "/", the rest of the last line starting "NODE" from its 6th.
+std::string ScheduleOwnAddress(const std::string& hostDir) {
+  std::string net;
+  std::string node;
+  LineReader schedule(hostDir + "\\schedule.bbs");
+  std::string line;
+  while (schedule.ReadLine(line, kLongLineKeep)) {
+    if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
+    if (line.starts_with("NODE")) node = line.size() > 5 ? line.substr(5) : std::string();
+  }
+  return net + "/" + node;
+}
+
+// The first node-list line whose first seven characters are the address; false when none is.
+bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found) {
+  LineReader nodeList(hostDir + "\\NODELIST.BBS");
+  std::string line;
+  while (nodeList.ReadLine(line, kNodeListKeep)) {
+    if (line.compare(0, 7, address) == 0) {
+      found = line;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Removes every character of set and the blanks left at both ends.
+std::string StripAndTrim(std::string text, const std::string& set) {
+  int count = 0;
+  STRIPCHR(text, set, count);
+  text.resize(static_cast<std::size_t>(count));
+  return TrimBlankEnds(text);
+}
+
+// The board name from the last sysop.bbs line holding BOARDNAME=; empty when none does.
+std::string SysopBoardName(const std::string& hostDir) {
+  std::string name;
+  LineReader sysop(hostDir + "\\sysop.bbs");
+  std::string line;
+  while (sysop.ReadLine(line, kLongLineKeep)) {
+    if (line.find("BOARDNAME=") != std::string::npos) {
+      name = TrimBlankEnds(LineColumns(line, 12, line.size()));
+    }
+  }
+  return StripAndTrim(name, "\"");
+}
+
+void CentredErrorLine(int row, const std::string& text) {
+  VPRINT(row, CentredColumn(text, 40), text, kErrorAttr);
+  TranscriptLine(TrimBlankEnds(text));
+}
+
+}  // namespace
+
+int StartUp(RunContext& run) {
+  const std::string date = SystemDateText();  // mm-dd-yyyy
+  run.dayText = date.substr(3, 2);
+  const std::string monthText = date.substr(0, 2);
+  const std::string yearText = date.substr(6, 4);
+  run.todayWords = LongDate(DigitValue(run.dayText), DigitValue(monthText), DigitValue(yearText));
+  run.dateText = run.dayText + "/" + monthText + "/" + yearText;
+  run.versionText = "1.05\xE1";
+
+  run.ownDir = EnvironmentValue("OMBPATH");
+  if (run.ownDir.empty()) {
+    return SetupError(run, "  The OMBPATH Evironment variable is not SET ",
+                      "  Place 'SET OMBPATH=drive:\\path' in your AUTOEXEC.BAT file ", 13);
+  }
+  run.hostDir = EnvironmentValue("GTPATH");
+  if (run.hostDir.empty()) {
+    return SetupError(run, " The GTPATH Evironment variable is not SET ",
+                      " Place 'SET GTPATH=drive:\\path' in your AUTOEXEC.BAT file ", 12);
+  }
+
+  run.ownAddress = ScheduleOwnAddress(run.hostDir);
+  const long sysopLines = CountLines(run.hostDir + "\\sysop.bbs");
+  std::string nodeLine;
+  if (sysopLines < kSysopLinesForBoardName) {
+    if (FirstNodeLine(run.hostDir, run.ownAddress, nodeLine)) {
+      run.boardName = StripAndTrim(TrimTrailingBlanks(LineColumns(nodeLine, 41, 61)), "*+-");
+      run.sysopName = TrimTrailingBlanks(LineColumns(nodeLine, 62, 80));
+    }
+  } else {
+    run.boardName = SysopBoardName(run.hostDir);
+    if (FirstNodeLine(run.hostDir, run.ownAddress, nodeLine)) {
+      run.sysopName = TrimBlankEnds(LineColumns(nodeLine, 62, 80));
+    }
+  }
+  return kExitOk;
+}
+
+int SetupError(RunContext& run, const std::string& firstLine, const std::string& secondLine,
+               int secondRow) {
+  for (int ring = 0; ring < 3; ++ring) ConsoleBell();
+  CentredErrorLine(11, firstLine);
+  CentredErrorLine(secondRow, secondLine);
+  DELAY(3000);
+  CloseDown(run);
+  return kExitConfig;
+}
+
+}  // namespace telvo
