@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs TELVO once on a fresh copy of the sample host, in this terminal, and shows the message
+# base before and after and the messages it wrote (converted from code page 437 to UTF-8).
+#
+#   examples/demo.sh [TARGET...]      default targets: 123/045 234/567 456/999
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+telvo="$repo/build/telvo"
+if [[ ! -x "$telvo" ]]; then
+  (cd "$repo" && cmake --preset default >/dev/null && cmake --build --preset default --target telvo)
+fi
+
+root="$(mktemp -d "${TMPDIR:-/tmp}/telvo-demo-XXXXXX")"
+cp -R "$repo/examples/drive_c/." "$root/"
+/usr/bin/python3 "$repo/examples/make_sample_host.py" "$root"
+
+# The host's GTMDIR.BBS and the text list name DOS paths on drive C:, which stands for $root.
+export TELVO_DRIVE_C="$root"
+export OMBPATH="$root/TELVO"
+export GTPATH="$root/GT"
+targets=("$@")
+((${#targets[@]})) || targets=(123/045 234/567 456/999)
+
+area="$root/GT/MAIN"
+declare -A sizes
+for file in "$area"/GTMSGS/*.MES; do sizes[$file]=$(stat -c %s "$file"); done
+ctl_before=$(stat -c %s "$area/MESSAGE.CTL")
+
+status=0
+"$telvo" NOW "${targets[@]}" || status=$?
+
+echo "telvo NOW ${targets[*]}: exit status $status"
+echo "MESSAGE.CTL: $ctl_before bytes before, $(stat -c %s "$area/MESSAGE.CTL") after"
+for file in "$area"/GTMSGS/*.MES; do
+  old=${sizes[$file]:-0}
+  (($(stat -c %s "$file") > old)) || continue
+  echo "----- what was appended to ${file#"$root/"}, code page 437 shown as UTF-8:"
+  # 18 hex opens each message; the PC shows it as an up arrow.
+  tail -c +$((old + 1)) "$file" | iconv -f CP437 -t UTF-8 | tr -d '\r' | sed 's/\x18/↑/'
+done
+echo "The sample host stays in $root"
+exit "$status"
