@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Writes the sample host's fixed-column and binary files into a copy of examples/drive_c.
 
-    make_sample_host.py ROOT [MESSAGES]
+    make_sample_host.py ROOT [MESSAGES [NODE_LIST_LINES]]
 
 ROOT is the directory that stands for drive C: (it holds GT and TELVO). Written:
-  GT/NODELIST.BBS          the node list, in fixed columns (1-7 address, 41-61 board, 62-80 sysop)
+  GT/NODELIST.BBS          the node list, in fixed columns (1-7 address, 41-61 board, 62-80 sysop);
+                           with NODE_LIST_LINES, made-up boards of net 700 and up come first so
+                           that the list has that many lines (for measurements)
   GT/MAIN/MESSAGE.CTL      MESSAGES 128-byte records (default 47), numbered 1 to MESSAGES
   GT/MAIN/GTMSGS/*.MES     their texts, ten to a file, each opened by 18 hex, "SOM" and its slot
 All boards, sysops and numbers are made up. Text files use CR LF; names are code page 437.
@@ -70,12 +72,17 @@ def message_text(number, sender):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         sys.exit(__doc__)
     root = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) == 3 else 47
+    count = int(sys.argv[2]) if len(sys.argv) >= 3 else 47
+    lines = int(sys.argv[3]) if len(sys.argv) == 4 else len(BOARDS)
     gt = os.path.join(root, "GT")
     with open(os.path.join(gt, "NODELIST.BBS"), "wb") as out:
+        for i in range(lines - len(BOARDS)):
+            filler = ("%03d/%03d" % (700 + i // 1000, i % 1000), "Fillerton     555-0199 2400",
+                      "Filler Board %d" % i, "Sysop %d" % i)
+            out.write(node_list_line(*filler).encode("cp437") + b"\r\n")
         for board in BOARDS:
             out.write(node_list_line(*board).encode("cp437") + b"\r\n")
     area = os.path.join(gt, "MAIN")

@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""build/telvo on a real terminal: tmux on a private socket (-L, -u, LANG=C.UTF-8), 80 x 25, the
+sample host copied to a temporary directory and the date set by faketime (a Monday).
+
+  1. A weekday run of two requests: the run screen (title with its glyph, date, the clock moving
+     on, the maker line, the Sender/Receiver/Net/Node band and each request's names; the first
+     request is held at the message base's lock meanwhile), the report of the last request, the
+     closing banner, then the terminal handed back (main screen, cursor visible), status 0.
+  2. A run on a day that is not the day: the notice window, the banner, the hand-back; nothing
+     written.
+  3. SIGTERM during the pause after the requests: the run ends at once without the banner, hands
+     the terminal back, reports on standard error and ends with status 143.
+
+Every wait polls capture-pane until the screen shows what is expected or a deadline passes.
+
+usage: tmux_run_screen.py TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY
+"""
+import fcntl
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TELVO, SOURCE, FAKETIME_LIB = (os.path.abspath(a) for a in sys.argv[1:4])
+SOCKET = "telvo-run-test-%d" % os.getpid()
+TIMEOUT = 15.0
+failures = []
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-u", "-L", SOCKET] + list(args), check=True,
+                          capture_output=True, text=True).stdout
+
+
+def screen():
+    """The pane's 25 rows, each padded to 80 columns (row r, column c at [r - 1][c - 1])."""
+    rows = tmux("capture-pane", "-p", "-t", "run").split("\n")[:25]
+    rows += [""] * (25 - len(rows))
+    return [row.ljust(80) for row in rows]
+
+
+def at(rows, row, column, length):
+    return rows[row - 1][column - 1:column - 1 + length]
+
+
+def wait_for(what, test, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        rows = screen()
+        if test(rows):
+            return rows
+        if time.monotonic() > deadline:
+            failures.append("timed out waiting for " + what)
+            print("\n".join(rows))
+            raise SystemExit(report())
+        time.sleep(0.05)
+
+
+def check(what, ok):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def report():
+    tmux_kill()
+    if failures:
+        print("FAILED:\n  " + "\n  ".join(failures))
+        return 1
+    print("all passed")
+    return 0
+
+
+def tmux_kill():
+    subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
+
+
+class Run:
+    """One run of telvo in a fresh tmux session on a fresh copy of the sample host."""
+
+    def __init__(self, args):
+        self.root = tempfile.mkdtemp(prefix="telvo-tmux-")
+        shutil.copytree(os.path.join(SOURCE, "examples", "drive_c"), self.root, dirs_exist_ok=True)
+        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "examples", "make_sample_host.py"),
+                        self.root], check=True)
+        self.control = os.path.join(self.root, "GT", "MAIN", "MESSAGE.CTL")
+        self.status_file = os.path.join(self.root, "status")
+        self.pid_file = os.path.join(self.root, "pid")
+        env = {"OMBPATH": os.path.join(self.root, "TELVO"), "GTPATH": os.path.join(self.root, "GT"),
+               "TELVO_DRIVE_C": self.root, "LD_PRELOAD": FAKETIME_LIB,
+               "FAKETIME": "@2026-12-07 10:00:00", "DONT_FAKE_MONOTONIC": "1", "LANG": "C.UTF-8"}
+        command = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
+        command += " " + " ".join(shlex.quote(a) for a in [TELVO] + args)
+        self.script = ("%s & echo $! > %s; wait $!; echo $? > %s; exec sleep 3600"
+                       % (command, shlex.quote(self.pid_file), shlex.quote(self.status_file)))
+
+    def start(self):
+        tmux_kill()
+        tmux("-f", "/dev/null", "new-session", "-d", "-s", "run", "-x", "80", "-y", "25",
+             "env", "LANG=C.UTF-8", "sh", "-c", self.script)
+
+    def pid(self):
+        deadline = time.monotonic() + TIMEOUT
+        while not os.path.exists(self.pid_file) or not open(self.pid_file).read().strip():
+            if time.monotonic() > deadline:
+                raise SystemExit("no pid")
+            time.sleep(0.02)
+        return int(open(self.pid_file).read())
+
+    def wait_status(self, timeout=TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.status_file) or not open(self.status_file).read().strip():
+            if time.monotonic() > deadline:
+                failures.append("telvo did not end")
+                raise SystemExit(report())
+            time.sleep(0.02)
+        return int(open(self.status_file).read())
+
+    def check_handed_back(self, status):
+        check("exit status %d" % status, self.wait_status() == status)
+        check("main screen again", tmux("display", "-p", "-t", "run", "#{alternate_on}").strip() == "0")
+        check("cursor visible", tmux("display", "-p", "-t", "run", "#{cursor_flag}").strip() == "1")
+
+    def records(self):
+        return os.path.getsize(self.control) // 128
+
+
+CLOCK = re.compile(r" ?1?\d:\d\d:\d\d[ap]m")
+
+
+def weekday_run():
+    print("-- MON 123/045 234/567 on a Monday")
+    run = Run(["MON", "123/045", "234/567"])
+    with open(run.control, "r+b") as held:
+        fcntl.lockf(held, fcntl.LOCK_EX)  # the first request waits for the message base
+        run.start()
+        rows = wait_for("the first request's names",
+                        lambda r: "Ben Okafor" in at(r, 15, 37, 21))
+        check("title TELVO v1.05ß centred from column 34", at(rows, 10, 34, 12) == "TELVO v1.05ß")
+        check("date from column 15", at(rows, 10, 15, 10) == "07/12/2026")
+        check("maker line on row 19 from column 24",
+              at(rows, 19, 24, 33) == "Copyright 1994-2026 Orrin Telvane")
+        check("band headings on row 13",
+              at(rows, 13, 13, 54) == " Sender                 Receiver             Net/Node ")
+        check("sender from column 14", at(rows, 15, 14, 10) == "Mara Quill")
+        check("address from column 58", at(rows, 15, 58, 7) == "123/045")
+        rows = wait_for("the clock in columns 55 to 64",
+                        lambda r: CLOCK.fullmatch(at(r, 10, 55, 10)) is not None)
+        first = at(rows, 10, 55, 10)
+        check("clock shows %r" % first, first.startswith("10:00:"))
+        rows = wait_for("the clock to move on", lambda r: CLOCK.fullmatch(at(r, 10, 55, 10))
+                        is not None and at(r, 10, 55, 10) != first)
+        check("clock moved on to %r" % at(rows, 10, 55, 10), True)
+        check("nothing written while the base is locked", run.records() == 47)
+        fcntl.lockf(held, fcntl.LOCK_UN)
+    report_line = " Writing Msg #49 To Cyril Ambler "
+    rows = wait_for("the second request's report",
+                    lambda r: at(r, 17, 40 - len(report_line) // 2, len(report_line)) == report_line)
+    check("second request's names", at(rows, 15, 37, 12) == "Cyril Ambler" and at(rows, 15, 58, 7) == "234/567")
+    rows = wait_for("the closing banner", lambda r: "Thank You For Using TELVO v1.05ß" in r[7])
+    check("banner line 1 from column 23", at(rows, 8, 23, 32) == "Thank You For Using TELVO v1.05ß")
+    check("banner line 2 from column 25", at(rows, 10, 25, 29) == "Copr. 1994-2026 Orrin Telvane")
+    check("contact lines", [rows[i].strip(" ║") for i in (11, 13, 15)] ==
+          ["Written by Orrin Telvane", "Board: Lantern Rock BBS, 999/001",
+           "Data line: (802) 555-0142, 24 hrs"])
+    check("run screen gone with the banner", "Cyril Ambler" not in "".join(rows))
+    run.check_handed_back(0)
+    check("two messages written", run.records() == 49)
+
+
+def not_the_day_run():
+    print("-- TUE 123/045 on a Monday")
+    run = Run(["TUE", "123/045"])
+    run.start()
+    notice = "Today is MONDAY, Nothing done"
+    rows = wait_for("the day-check notice", lambda r: notice in r[12])
+    check("notice from column 26 on row 13", at(rows, 13, 26, len(notice)) == notice)
+    check("window from column 22 to 57", rows[11][21] != " " and rows[11][56] != " "
+          and rows[11][20] == " " and rows[11][57] == " ")
+    check("no run screen", "TELVO v1.05ß" not in "".join(rows))
+    wait_for("the closing banner", lambda r: "Thank You For Using TELVO" in r[7])
+    run.check_handed_back(0)
+    check("nothing written", run.records() == 47)
+
+
+def stopped_run():
+    print("-- SIGTERM during the pause after the requests")
+    run = Run(["MON", "123/045"])
+    run.start()
+    wait_for("the report", lambda r: "Writing Msg #48 To Ben Okafor" in r[16])
+    os.kill(run.pid(), signal.SIGTERM)
+    started = time.monotonic()
+    status = run.wait_status()
+    elapsed = time.monotonic() - started
+    check("ended within 1 s of the signal (%.2f s)" % elapsed, elapsed < 1.0)
+    run.check_handed_back(143)
+    rows = wait_for("the stop report", lambda r: any("telvo: Stopped by signal 15" in row for row in r))
+    check("no banner", not any("Thank You" in row for row in rows))
+    check("the message written stays", run.records() == 48 and status == 143)
+
+
+if __name__ == "__main__":
+    try:
+        weekday_run()
+        not_the_day_run()
+        stopped_run()
+    finally:
+        code = report()
+    sys.exit(code)
