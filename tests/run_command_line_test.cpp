@@ -32,15 +32,16 @@ TEST_P(RunModes, WordsTwoAndThreeChooseTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, RunModes,
-    ::testing::Values(ModeCase{"/T:A.LST", "/N:B.LST", RunMode::kTextAndList, "A.LST", "B.LST", 1, 1},
-                      ModeCase{"/N:B.LST", "/T:A.LST", RunMode::kList, "", "B.LST", 0, 1},
-                      ModeCase{"/N:B.LST", "", RunMode::kList, "", "B.LST", 0, 1},
-                      ModeCase{"/T:A.LST", "123/456", RunMode::kText, "A.LST", "", 1, 0},
-                      ModeCase{"/T:", "/N:", RunMode::kTextAndList, "", "", 1, 1},
-                      ModeCase{"123/456", "/N:B.LST", RunMode::kPlain, "", "", 0, 0},
-                      ModeCase{"/t:a.lst", "", RunMode::kPlain, "", "", 0, 0},  // not upper-cased here
-                      ModeCase{"/TA.LST", "", RunMode::kPlain, "", "", 0, 0},
-                      ModeCase{"", "", RunMode::kPlain, "", "", 0, 0}));
+    ::testing::Values(
+        ModeCase{"/T:A.LST", "/N:B.LST", RunMode::kTextAndList, "A.LST", "B.LST", 1, 1},
+        ModeCase{"/N:B.LST", "/T:A.LST", RunMode::kList, "", "B.LST", 0, 1},
+        ModeCase{"/N:B.LST", "", RunMode::kList, "", "B.LST", 0, 1},
+        ModeCase{"/T:A.LST", "123/456", RunMode::kText, "A.LST", "", 1, 0},
+        ModeCase{"/T:", "/N:", RunMode::kTextAndList, "", "", 1, 1},
+        ModeCase{"123/456", "/N:B.LST", RunMode::kPlain, "", "", 0, 0},
+        ModeCase{"/t:a.lst", "", RunMode::kPlain, "", "", 0, 0},  // not upper-cased here
+        ModeCase{"/TA.LST", "", RunMode::kPlain, "", "", 0, 0},
+        ModeCase{"", "", RunMode::kPlain, "", "", 0, 0}));
 
 class CommandLineTest : public RunTest {
  public:

@@ -41,40 +41,41 @@ TEST_P(DayCheckWords, PassOrShowTheNotice) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, DayCheckWords,
-    ::testing::Values(
-        // Monday the 7th of December 2026.
-        DayCase{2026, 12, 7, "MON", ""}, DayCase{2026, 12, 7, "mon", ""},
-        DayCase{2026, 12, 7, "Mon", ""}, DayCase{2026, 12, 7, "MONDAY", kMonday},
-        DayCase{2026, 12, 7, "TUE", kMonday}, DayCase{2026, 12, 7, "7", ""},
-        DayCase{2026, 12, 7, "07", kMonday},
-        DayCase{2026, 12, 7, "8", "Today is not the 8th Nothing done"},
-        DayCase{2026, 12, 7, "1", "Today is not the 1st Nothing done"},
-        DayCase{2026, 12, 7, "2", "Today is not the 2nd Nothing done"},
-        DayCase{2026, 12, 7, "3", "Today is not the 3rd Nothing done"},
-        DayCase{2026, 12, 7, "11", "Today is not the 11th Nothing done"},
-        DayCase{2026, 12, 7, "12", "Today is not the 12th Nothing done"},
-        DayCase{2026, 12, 7, "13", "Today is not the 13th Nothing done"},
-        DayCase{2026, 12, 7, "21", "Today is not the 21st Nothing done"},
-        DayCase{2026, 12, 7, "22", "Today is not the 22nd Nothing done"},
-        DayCase{2026, 12, 7, "23", "Today is not the 23rd Nothing done"},
-        DayCase{2026, 12, 7, "31", "Today is not the 31st Nothing done"},
-        DayCase{2026, 12, 7, "32", kMonday}, DayCase{2026, 12, 7, "0", kMonday},
-        DayCase{2026, 12, 7, "+7", kMonday}, DayCase{2026, 12, 7, " 7", kMonday},
-        DayCase{2026, 12, 7, "", kMonday},
-        // Thursday the 10th: the leading-zero rule takes only a "0" in front.
-        DayCase{2026, 12, 10, "10", ""},
-        DayCase{2026, 12, 10, "1", "Today is not the 1st Nothing done"},
-        DayCase{2026, 12, 10, "MON", "Today is THURSDAY, Nothing done"},
-        // The 30th of a 30-day month never meets 31.
-        DayCase{2026, 11, 30, "31", "Today is not the 31st Nothing done"},
-        DayCase{2026, 11, 30, "30", ""},
-        DayCase{2026, 12, 8, "x", "Today is TUESDAY, Nothing done"},
-        DayCase{2026, 12, 9, "x", "Today is WEDNESDAY, Nothing done"},
-        DayCase{2026, 12, 11, "x", "Today is FRIDAY, Nothing done"},
-        DayCase{2026, 12, 12, "x", "Today is SATURDAY, Nothing done"},
-        DayCase{2026, 12, 13, "x", "Today is SUNDAY, Nothing done"}));
+INSTANTIATE_TEST_SUITE_P(Words, DayCheckWords,
+                         ::testing::Values(
+                             // Monday the 7th of December 2026.
+                             DayCase{2026, 12, 7, "MON", ""}, DayCase{2026, 12, 7, "mon", ""},
+                             DayCase{2026, 12, 7, "Mon", ""},
+                             DayCase{2026, 12, 7, "MONDAY", kMonday},
+                             DayCase{2026, 12, 7, "TUE", kMonday}, DayCase{2026, 12, 7, "7", ""},
+                             DayCase{2026, 12, 7, "07", kMonday},
+                             DayCase{2026, 12, 7, "8", "Today is not the 8th Nothing done"},
+                             DayCase{2026, 12, 7, "1", "Today is not the 1st Nothing done"},
+                             DayCase{2026, 12, 7, "2", "Today is not the 2nd Nothing done"},
+                             DayCase{2026, 12, 7, "3", "Today is not the 3rd Nothing done"},
+                             DayCase{2026, 12, 7, "11", "Today is not the 11th Nothing done"},
+                             DayCase{2026, 12, 7, "12", "Today is not the 12th Nothing done"},
+                             DayCase{2026, 12, 7, "13", "Today is not the 13th Nothing done"},
+                             DayCase{2026, 12, 7, "21", "Today is not the 21st Nothing done"},
+                             DayCase{2026, 12, 7, "22", "Today is not the 22nd Nothing done"},
+                             DayCase{2026, 12, 7, "23", "Today is not the 23rd Nothing done"},
+                             DayCase{2026, 12, 7, "31", "Today is not the 31st Nothing done"},
+                             DayCase{2026, 12, 7, "32", kMonday},
+                             DayCase{2026, 12, 7, "0", kMonday},
+                             DayCase{2026, 12, 7, "+7", kMonday},
+                             DayCase{2026, 12, 7, " 7", kMonday}, DayCase{2026, 12, 7, "", kMonday},
+                             // Thursday the 10th: the leading-zero rule takes only a "0" in front.
+                             DayCase{2026, 12, 10, "10", ""},
+                             DayCase{2026, 12, 10, "1", "Today is not the 1st Nothing done"},
+                             DayCase{2026, 12, 10, "MON", "Today is THURSDAY, Nothing done"},
+                             // The 30th of a 30-day month never meets 31.
+                             DayCase{2026, 11, 30, "31", "Today is not the 31st Nothing done"},
+                             DayCase{2026, 11, 30, "30", ""},
+                             DayCase{2026, 12, 8, "x", "Today is TUESDAY, Nothing done"},
+                             DayCase{2026, 12, 9, "x", "Today is WEDNESDAY, Nothing done"},
+                             DayCase{2026, 12, 11, "x", "Today is FRIDAY, Nothing done"},
+                             DayCase{2026, 12, 12, "x", "Today is SATURDAY, Nothing done"},
+                             DayCase{2026, 12, 13, "x", "Today is SUNDAY, Nothing done"}));
 
 TEST_F(RunTest, EmptyDateWordsLetOnlyTheEmptyWordPass) {
   RunContext run;
@@ -115,7 +116,7 @@ TEST_P(DayCheckScreen, NoticeCentredInItsWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notices, DayCheckScreen,
-                         ::testing::Values(NoticePlace{"15", 23, 21, 58},  // 34 characters
+                         ::testing::Values(NoticePlace{"15", 23, 21, 58},     // 34 characters
                                            NoticePlace{"TUE", 26, 22, 57}));  // 29 characters
 
 }  // namespace

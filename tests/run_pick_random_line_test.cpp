@@ -61,7 +61,8 @@ TEST_F(PickTest, TheSameSeedGivesTheSameLine) {
 
 TEST_F(PickTest, OneLineListGivesItToEveryPick) {
   own.Write("ONE.LST", "C:\\TELVO\\REQ1.TXT");  // no line end after the last line
-  for (std::uint64_t seed = 0; seed < 20; ++seed) EXPECT_EQ(Pick(seed, "ONE.LST"), "C:\\TELVO\\REQ1.TXT");
+  for (std::uint64_t seed = 0; seed < 20; ++seed)
+    EXPECT_EQ(Pick(seed, "ONE.LST"), "C:\\TELVO\\REQ1.TXT");
 }
 
 TEST_F(PickTest, PickStaysWithinTheFirst1000Lines) {

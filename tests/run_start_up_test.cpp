@@ -99,11 +99,11 @@ TEST_F(StartUpTest, ScheduleLinesByTheirFirstLetters) {
     std::vector<std::string> lines;
     std::string address;
   };
-  for (const Case& c : {Case{{"NET 3", "NODE 633"}, "3/633"},
-                        Case{{"NET 3", "NETWORK=LOCAL", "NODE 633"}, "ORK=LOCAL/633"},
-                        Case{{"NODE=045", "NET=123"}, "123/045"},
-                        Case{{"net=123", "node=045"}, "/"}, Case{{"NET", "NODE"}, "/"},
-                        Case{{"EVENT=1", "NET=123 "}, "123 /"}}) {
+  for (const Case& c :
+       {Case{{"NET 3", "NODE 633"}, "3/633"},
+        Case{{"NET 3", "NETWORK=LOCAL", "NODE 633"}, "ORK=LOCAL/633"},
+        Case{{"NODE=045", "NET=123"}, "123/045"}, Case{{"net=123", "node=045"}, "/"},
+        Case{{"NET", "NODE"}, "/"}, Case{{"EVENT=1", "NET=123 "}, "123 /"}}) {
     host.Write("schedule.bbs", DosText(c.lines));
     EXPECT_EQ(Start().ownAddress, c.address) << c.lines[0];
   }
@@ -126,10 +126,9 @@ TEST_F(StartUpTest, MissingEnvironmentVariableShowsItsScreenAndEndsWith78) {
   };
   const std::string omb = "The OMBPATH Evironment variable is not SET";
   const std::string gt = "The GTPATH Evironment variable is not SET";
-  for (const Case& c :
-       {Case{std::nullopt, host.str(), omb}, Case{"", host.str(), omb},
-        Case{own.str(), std::nullopt, gt}, Case{own.str(), "", gt},
-        Case{std::nullopt, std::nullopt, omb}}) {
+  for (const Case& c : {Case{std::nullopt, host.str(), omb}, Case{"", host.str(), omb},
+                        Case{own.str(), std::nullopt, gt}, Case{own.str(), "", gt},
+                        Case{std::nullopt, std::nullopt, omb}}) {
     ScopedEnv o("OMBPATH", c.ombpath);
     ScopedEnv g("GTPATH", c.gtpath);
     host.Write("schedule.bbs", "");  // would be read if start-up went on

@@ -75,6 +75,7 @@ void RunCommandLine(RunContext& run) {
   for (int i = 1; i <= kCommandWords; ++i) words[i] = NEXTWORD(tail);
 
   if (UpperAtoZ(words[1]) != "NOW") CheckDay(run, words[1]);
+  StopIfSignalled();  // a signal during the notice's pause ends the run without the banner
   if (run.nothingDone == 1) return;
 
   switch (SelectRunMode(run, words[2], words[3])) {

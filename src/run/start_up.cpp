@@ -16,9 +16,9 @@
 namespace telvo {
 namespace {
 
-constexpr int kErrorAttr = 0x4F;               // bright white on red
-constexpr std::size_t kNodeListKeep = 80;      // only columns 1 to 80 of a node-list line matter
-constexpr std::size_t kLongLineKeep = 65536;   // more than any setting line holds
+constexpr int kErrorAttr = 0x4F;              // bright white on red
+constexpr std::size_t kNodeListKeep = 80;     // only columns 1 to 80 of a node-list line matter
+constexpr std::size_t kLongLineKeep = 65536;  // more than any setting line holds
 
 // The own address from schedule.bbs: the rest of the last line starting "NET" from its 5th
 // character, "/", the rest of the last line starting "NODE" from its 6th.

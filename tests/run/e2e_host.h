@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 // Debian package faketime puts it on common architectures.
 inline std::string FaketimeLibrary() {
   if (const char* given = std::getenv("TELVO_FAKETIME_LIB")) return given;
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
-                          "/usr/lib/i386-linux-gnu/faketime", "/usr/lib/faketime",
-                          "/usr/local/lib/faketime"}) {
+  for (const char* dir :
+       {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
+        "/usr/lib/i386-linux-gnu/faketime", "/usr/lib/faketime", "/usr/local/lib/faketime"}) {
     const fs::path candidate = fs::path(dir) / "libfaketimeMT.so.1";
     if (fs::exists(candidate)) return candidate.string();
   }
@@ -53,8 +53,8 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;  // nullop
 // applied. stdout and stderr go to files, so the program sees no terminal.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                             const EnvChanges& changes, const fs::path& scratch) {
-  std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"},
-                                            {"TERM", "xterm-256color"}};
+  std::map<std::string, std::string> env = {
+      {"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}};
   if (const char* tz = std::getenv("TZ")) env["TZ"] = tz;
   for (const auto& [name, value] : changes) {
     if (value) {
@@ -79,11 +79,14 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = 0;
   RunResult result;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << program;
@@ -113,7 +116,8 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
 inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = ReadBytes(entry.path());
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), dir).string()] = ReadBytes(entry.path());
   }
   return files;
 }
@@ -132,24 +136,24 @@ class SampleHost {
     fs::copy(fs::path(TELVO_SOURCE_DIR) / "examples" / "drive_c", drive.path(),
              fs::copy_options::recursive);
     const std::string command = "/usr/bin/python3 '" TELVO_SOURCE_DIR
-                                "/examples/make_sample_host.py' '" + drive.str() + "'";
+                                "/examples/make_sample_host.py' '" +
+                                drive.str() + "'";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot generate the sample host";
   }
   std::string root() const { return drive.str(); }
   fs::path gt() const { return drive.path() / "GT"; }
   fs::path own() const { return drive.path() / "TELVO"; }
   fs::path area() const { return gt() / "MAIN"; }
-  void Write(const std::string& relative, const std::string& bytes) const { drive.Write(relative, bytes); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    drive.Write(relative, bytes);
+  }
   void Remove(const std::string& relative) const { fs::remove_all(drive.path() / relative); }
 
   // The environment of a run on this host at a date ("2026-12-07 10:00:00", local time).
   EnvChanges Environment(const std::string& date) const {
-    return {{"OMBPATH", own().string()},
-            {"GTPATH", gt().string()},
-            {"TELVO_DRIVE_C", root()},
-            {"LD_PRELOAD", FaketimeLibrary()},
-            {"FAKETIME", "@" + date},
-            {"DONT_FAKE_MONOTONIC", "1"}};
+    return {{"OMBPATH", own().string()}, {"GTPATH", gt().string()},
+            {"TELVO_DRIVE_C", root()},   {"LD_PRELOAD", FaketimeLibrary()},
+            {"FAKETIME", "@" + date},    {"DONT_FAKE_MONOTONIC", "1"}};
   }
 
   TempDir drive;
@@ -208,19 +212,18 @@ inline std::string Centred75(const std::string& text) {
 // The built-in request: greeting and the framed box with the board's name.
 inline std::string StandardBody(const std::string& greeting, const std::string& boardName) {
   const std::string rule(38, '\xC4');
-  return CrLfLines({"", "  G'day " + (greeting == "System" ? std::string("Sysop") : greeting) + ",",
-                    "", Centred75("\xDA" + rule + "\xBF"), Centred75(BoxLine(boardName)),
-                    Centred75(BoxLine("Requests A List Of Echos")),
-                    Centred75(BoxLine("Available From Your System")),
-                    Centred75(BoxLine("T H A N K  Y O U")),
-                    Centred75(" \xC0" + rule + "\xD9\xB0\xB0"),
-                    Centred75("   " + std::string(40, '\xB0'))});
+  return CrLfLines(
+      {"", "  G'day " + (greeting == "System" ? std::string("Sysop") : greeting) + ",", "",
+       Centred75("\xDA" + rule + "\xBF"), Centred75(BoxLine(boardName)),
+       Centred75(BoxLine("Requests A List Of Echos")),
+       Centred75(BoxLine("Available From Your System")), Centred75(BoxLine("T H A N K  Y O U")),
+       Centred75(" \xC0" + rule + "\xD9\xB0\xB0"), Centred75("   " + std::string(40, '\xB0'))});
 }
 
 inline std::string MessageText(int number, const std::string& body, int year) {
   return "\x18SOM" + std::to_string((number - 1) % 10) + "\r\n" + body +
-         CrLfLines({"", ".GL", "", " * TELVO v1.05\xE1 * (C) 1994-" + std::to_string(year) +
-                                       " Orrin Telvane"});
+         CrLfLines({"", ".GL", "",
+                    " * TELVO v1.05\xE1 * (C) 1994-" + std::to_string(year) + " Orrin Telvane"});
 }
 
 inline std::string MessageFileName(int number) {
@@ -231,7 +234,8 @@ inline std::string MessageFileName(int number) {
 
 // The plain lines of one request in the transcript.
 inline std::vector<std::string> RequestLines(int number, const std::string& sender,
-                                             const std::string& receiver, const std::string& address) {
+                                             const std::string& receiver,
+                                             const std::string& address) {
   std::string names = sender;
   names.resize(23, ' ');
   names += receiver;
