@@ -27,14 +27,17 @@ import tempfile
 import time
 
 TELVO, SOURCE, FAKETIME_LIB = (os.path.abspath(a) for a in sys.argv[1:4])
-SOCKET = "telvo-run-test-%d" % os.getpid()
+SOCKET_BASE = "telvo-run-test-%d" % os.getpid()
+SOCKET = SOCKET_BASE  # each run starts a server of its own, so no run meets a dying server
 TIMEOUT = 15.0
 failures = []
 
 
 def tmux(*args):
-    return subprocess.run(["tmux", "-u", "-L", SOCKET] + list(args), check=True,
-                          capture_output=True, text=True).stdout
+    done = subprocess.run(["tmux", "-u", "-L", SOCKET] + list(args), capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit("tmux %s: %s" % (" ".join(args[:2]), done.stderr.strip()))
+    return done.stdout
 
 
 def screen():
@@ -100,7 +103,10 @@ class Run:
                        % (command, shlex.quote(self.pid_file), shlex.quote(self.status_file)))
 
     def start(self):
+        global SOCKET, runs
         tmux_kill()
+        runs += 1
+        SOCKET = "%s-%d" % (SOCKET_BASE, runs)
         tmux("-f", "/dev/null", "new-session", "-d", "-s", "run", "-x", "80", "-y", "25",
              "env", "LANG=C.UTF-8", "sh", "-c", self.script)
 
@@ -130,6 +136,7 @@ class Run:
         return os.path.getsize(self.control) // 128
 
 
+runs = 0
 CLOCK = re.compile(r" ?1?\d:\d\d:\d\d[ap]m")
 
 
