@@ -3,9 +3,10 @@
 sample host copied to a temporary directory and the date set by faketime (a Monday).
 
   1. A weekday run of two requests: the run screen (title with its glyph, date, the clock moving
-     on, the maker line, the Sender/Receiver/Net/Node band and each request's names; the first
-     request is held at the message base's lock meanwhile), the report of the last request, the
-     closing banner, then the terminal handed back (main screen, cursor visible), status 0.
+     on, the maker line, the Sender/Receiver/Net/Node band), each request's names and report (the
+     node list is a FIFO the test serves, so the second request waits while the first one's
+     report stands), the closing banner, then the terminal handed back (main screen, cursor
+     visible), status 0.
   2. A run on a day that is not the day: the notice window, the banner, the hand-back; nothing
      written.
   3. SIGTERM during the pause after the requests: the run ends at once without the banner, hands
@@ -15,7 +16,6 @@ Every wait polls capture-pane until the screen shows what is expected or a deadl
 
 usage: tmux_run_screen.py TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY
 """
-import fcntl
 import os
 import re
 import shlex
@@ -140,35 +140,62 @@ runs = 0
 CLOCK = re.compile(r" ?1?\d:\d\d:\d\d[ap]m")
 
 
+def serve_fifo(fifo, data):
+    """Waits (polling) until telvo opens the FIFO for reading, then gives it data: so the test
+    decides when a request may go on."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        try:
+            fd = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+            break
+        except OSError:  # ENXIO: no reader yet
+            if time.monotonic() > deadline:
+                failures.append("telvo never opened " + fifo)
+                raise SystemExit(report())
+            time.sleep(0.01)
+    os.set_blocking(fd, True)
+    os.write(fd, data)
+    os.close(fd)
+
+
 def weekday_run():
     print("-- MON 123/045 234/567 on a Monday")
     run = Run(["MON", "123/045", "234/567"])
-    with open(run.control, "r+b") as held:
-        fcntl.lockf(held, fcntl.LOCK_EX)  # the first request waits for the message base
-        run.start()
-        rows = wait_for("the first request's names",
-                        lambda r: "Ben Okafor" in at(r, 15, 37, 21))
-        check("title TELVO v1.05ß centred from column 34", at(rows, 10, 34, 12) == "TELVO v1.05ß")
-        check("date from column 15", at(rows, 10, 15, 10) == "07/12/2026")
-        check("maker line on row 19 from column 24",
-              at(rows, 19, 24, 33) == "Copyright 1994-2026 Orrin Telvane")
-        check("band headings on row 13",
-              at(rows, 13, 13, 54) == " Sender                 Receiver             Net/Node ")
-        check("sender from column 14", at(rows, 15, 14, 10) == "Mara Quill")
-        check("address from column 58", at(rows, 15, 58, 7) == "123/045")
-        rows = wait_for("the clock in columns 55 to 64",
-                        lambda r: CLOCK.fullmatch(at(r, 10, 55, 10)) is not None)
-        first = at(rows, 10, 55, 10)
-        check("clock shows %r" % first, first.startswith("10:00:"))
-        rows = wait_for("the clock to move on", lambda r: CLOCK.fullmatch(at(r, 10, 55, 10))
-                        is not None and at(r, 10, 55, 10) != first)
-        check("clock moved on to %r" % at(rows, 10, 55, 10), True)
-        check("nothing written while the base is locked", run.records() == 47)
-        fcntl.lockf(held, fcntl.LOCK_UN)
-    report_line = " Writing Msg #49 To Cyril Ambler "
+    # Each request reads GTMDIR.BBS once, before its request lines show. Served through a FIFO,
+    # the run waits there: first on the run screen alone, then with the first report standing.
+    areas = os.path.join(run.root, "GT", "GTMDIR.BBS")
+    data = open(areas, "rb").read()
+    os.remove(areas)
+    os.mkfifo(areas)
+    run.start()
+    rows = wait_for("the clock in columns 55 to 64",
+                    lambda r: CLOCK.fullmatch(at(r, 10, 55, 10)) is not None)
+    first = at(rows, 10, 55, 10)
+    check("clock shows %r" % first, first.startswith("10:00:"))
+    rows = wait_for("the clock to move on", lambda r: CLOCK.fullmatch(at(r, 10, 55, 10))
+                    is not None and at(r, 10, 55, 10) != first)
+    check("clock moved on to %r" % at(rows, 10, 55, 10), True)
+    check("no request line yet", rows[12].strip(" ║") == "" and run.records() == 47)
+    serve_fifo(areas, data)
+    report1 = " Writing Msg #48 To Ben Okafor "
+    rows = wait_for("the first request's report",
+                    lambda r: at(r, 17, 40 - len(report1) // 2, len(report1)) == report1)
+    check("title TELVO v1.05ß centred from column 34", at(rows, 10, 34, 12) == "TELVO v1.05ß")
+    check("date from column 15", at(rows, 10, 15, 10) == "07/12/2026")
+    check("maker line on row 19 from column 24",
+          at(rows, 19, 24, 33) == "Copyright 1994-2026 Orrin Telvane")
+    check("band headings on row 13",
+          at(rows, 13, 13, 54) == " Sender                 Receiver             Net/Node ")
+    check("first request: sender from column 14, receiver from 37, address from 58",
+          at(rows, 15, 14, 10) == "Mara Quill" and at(rows, 15, 37, 10) == "Ben Okafor"
+          and at(rows, 15, 58, 7) == "123/045")
+    check("one message written so far", run.records() == 48)
+    serve_fifo(areas, data)
+    report2 = " Writing Msg #49 To Cyril Ambler "
     rows = wait_for("the second request's report",
-                    lambda r: at(r, 17, 40 - len(report_line) // 2, len(report_line)) == report_line)
-    check("second request's names", at(rows, 15, 37, 12) == "Cyril Ambler" and at(rows, 15, 58, 7) == "234/567")
+                    lambda r: at(r, 17, 40 - len(report2) // 2, len(report2)) == report2)
+    check("second request's names",
+          at(rows, 15, 37, 12) == "Cyril Ambler" and at(rows, 15, 58, 7) == "234/567")
     rows = wait_for("the closing banner", lambda r: "Thank You For Using TELVO v1.05ß" in r[7])
     check("banner line 1 from column 23", at(rows, 8, 23, 32) == "Thank You For Using TELVO v1.05ß")
     check("banner line 2 from column 25", at(rows, 10, 25, 29) == "Copr. 1994-2026 Orrin Telvane")
