@@ -18,6 +18,8 @@ struct ModeCase {
   int textMode, listMode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.word2 << " " << c.word3; }
+
 class RunModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(RunModes, WordsTwoAndThreeChooseTheMode) {

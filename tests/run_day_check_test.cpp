@@ -23,6 +23,10 @@ RunContext Today(int year, int month, int day) {
   return run;
 }
 
+void PrintTo(const DayCase& c, std::ostream* os) {
+  *os << c.day << "/" << c.month << "/" << c.year << " \"" << c.word << "\"";
+}
+
 const std::string kMonday = "Today is MONDAY, Nothing done";
 
 class DayCheckWords : public RunTest, public ::testing::WithParamInterface<DayCase> {};
@@ -91,6 +95,8 @@ struct NoticePlace {
   int noticeColumn;  // where the notice starts on row 13
   int left, right;   // the window's columns
 };
+
+void PrintTo(const NoticePlace& p, std::ostream* os) { *os << "\"" << p.word << "\""; }
 
 class DayCheckScreen : public RunTest, public ::testing::WithParamInterface<NoticePlace> {};
 

@@ -153,7 +153,10 @@ class SampleHost {
   EnvChanges Environment(const std::string& date) const {
     return {{"OMBPATH", own().string()}, {"GTPATH", gt().string()},
             {"TELVO_DRIVE_C", root()},   {"LD_PRELOAD", FaketimeLibrary()},
-            {"FAKETIME", "@" + date},    {"DONT_FAKE_MONOTONIC", "1"}};
+            {"FAKETIME", "@" + date},
+            {"DONT_FAKE_MONOTONIC", "1"},
+            // An AddressSanitizer build accepts the preload library ahead of its runtime.
+            {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
   }
 
   TempDir drive;

@@ -96,7 +96,8 @@ class Run:
         self.pid_file = os.path.join(self.root, "pid")
         env = {"OMBPATH": os.path.join(self.root, "TELVO"), "GTPATH": os.path.join(self.root, "GT"),
                "TELVO_DRIVE_C": self.root, "LD_PRELOAD": FAKETIME_LIB,
-               "FAKETIME": "@2026-12-07 10:00:00", "DONT_FAKE_MONOTONIC": "1", "LANG": "C.UTF-8"}
+               "FAKETIME": "@2026-12-07 10:00:00", "DONT_FAKE_MONOTONIC": "1", "LANG": "C.UTF-8",
+               "ASAN_OPTIONS": "verify_asan_link_order=0"}
         command = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
         command += " " + " ".join(shlex.quote(a) for a in [TELVO] + args)
         self.script = ("%s & echo $! > %s; wait $!; echo $? > %s; exec sleep 3600"
