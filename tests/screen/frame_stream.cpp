@@ -73,16 +73,18 @@ int main(int argc, char** argv) {
           ShowCursor(pick(0, 1) == 1);
           break;
         case 5:
-          FillRectangle(pick(0, 24), pick(0, 79), pick(0, 24), pick(0, 79),
-                        {static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255))});
+          FillRectangle(
+              pick(0, 24), pick(0, 79), pick(0, 24), pick(0, 79),
+              {static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255))});
           break;
         case 6:
           PlaceCursor(pick(0, 24), pick(0, 79));
           CLREOS(pick(0, 1), pick(0, 255));
           break;
         default:
-          WriteCell(pick(0, 24), pick(0, 79),
-                    {static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255))});
+          WriteCell(
+              pick(0, 24), pick(0, 79),
+              {static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255))});
           break;
       }
     }
