@@ -110,7 +110,8 @@ def wait_for(what, check):
         if result:
             return result
         time.sleep(0.05)
-    fail("timed out waiting for " + what + "\n--- pane ---\n" +
+    fail("timed out waiting for " + what + " (pane " + pane("#{pane_width}x#{pane_height}") +
+         ")\n--- pane ---\n" +
          tmux("capture-pane", "-p", "-t", "t"))
 
 
@@ -216,8 +217,12 @@ def run_orderly():
     s = wait_for("the cut window", lambda: (lambda c: c if c.columns == 60 and
                  c.buffer[7][11].data == "\u2554" and c.buffer[7][59].data == "\u2550" and
                  row_text(c, 9)[14:24] == "22/12/2026" else None)(capture()))
+    # tmux keeps the cut-off cells, so the old clock shows at once: wait until the program draws
+    # the right part again (its seconds move on).
     tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
-    wait_for("the whole window", window_shown)
+    stale = clock_text(wait_for("the pane at 80 x 25", window_shown))
+    wait_for("the whole window redrawn", lambda: (lambda c: c and clock_text(c) != stale)(
+        window_shown()))
 
     tmux("send-keys", "-t", "t", "Enter")
     wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
