@@ -25,9 +25,9 @@ struct FrozenTime {
 extern FrozenTime frozenTime;
 
 LocalTime CurrentLocalTime();
-std::string SystemDateText();     // "mm-dd-yyyy"
-std::string SystemTimeText();     // "hh:mm:ss"
-double SecondsSinceMidnight();    // with the fraction of the second
-int SystemDayOfWeek();            // 0 = Sunday to 6 = Saturday
+std::string SystemDateText();   // "mm-dd-yyyy"
+std::string SystemTimeText();   // "hh:mm:ss"
+double SecondsSinceMidnight();  // with the fraction of the second
+int SystemDayOfWeek();          // 0 = Sunday to 6 = Saturday
 
 }  // namespace telvo

@@ -35,7 +35,8 @@ class LineReader {
   char buffer_[65536];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  bool ended_ = false;  // end of file or Ctrl-Z seen
+  bool ended_ = false;   // end of file or Ctrl-Z seen
+  bool skipLf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
 };
 
 // Counts the lines of a text file by the reading rules.

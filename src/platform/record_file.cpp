@@ -1,0 +1,100 @@
+// Random-access files of 128-byte records with a whole-file write lock.
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_path.h"
+#include "platform/run_error.h"
+#include "platform/stop_signal.h"
+
+namespace telvo {
+
+namespace {
+
+constexpr long kLockRetryMs = 20;
+
+long long SteadyMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+RecordFile::RecordFile(const std::string& dosPath) : path_(ResolveDosPath(dosPath)) {
+  do {
+    fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0 && errno == ENOENT) {
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) created_ = true;
+  }
+  if (fd_ < 0) {
+    if (errno == ENOENT) RaiseMissing(path_);
+    RaiseErrno(errno, path_, true);
+  }
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) close(fd_);  // also releases the lock, which belongs to this open file
+}
+
+bool RecordFile::LockExclusive(int timeoutMs) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  const long long deadline = SteadyMs() + timeoutMs;
+  while (true) {
+    if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) RaiseErrno(errno, path_, true);
+    if (SteadyMs() >= deadline || StopSignalNumber() != 0) return false;
+    timespec nap{0, kLockRetryMs * 1000000L};
+    nanosleep(&nap, nullptr);
+  }
+}
+
+off_t RecordFile::Length() {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
+  return info.st_size;
+}
+
+Record RecordFile::Read(long n) {
+  if (n < 1 || static_cast<off_t>(n) * kRecordSize > Length()) {
+    RaiseRunError("Bad record number", path_, kExitDataErr);
+  }
+  Record record{};
+  ssize_t got;
+  do {
+    got = pread(fd_, record.data(), record.size(), static_cast<off_t>(n - 1) * kRecordSize);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) RaiseErrno(errno, path_, false);
+  if (got != kRecordSize) RaiseRunError("Bad record number", path_, kExitDataErr);
+  return record;
+}
+
+void RecordFile::Write(long n, const Record& record) {
+  if (n < 1) RaiseRunError("Bad record number", path_, kExitDataErr);
+  ssize_t written;
+  do {
+    written = pwrite(fd_, record.data(), record.size(), static_cast<off_t>(n - 1) * kRecordSize);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) RaiseErrno(errno, path_, true);
+  if (written != kRecordSize) RaiseRunError("Disk full", path_, kExitIoErr);
+}
+
+bool RecordFile::Truncate(off_t length) { return ftruncate(fd_, length) == 0; }
+
+void RecordFile::RemoveIfCreatedEmpty() {
+  struct stat info {};
+  if (created_ && fstat(fd_, &info) == 0 && info.st_size == 0) unlink(path_.c_str());
+}
+
+}  // namespace telvo
