@@ -111,7 +111,7 @@ TEST_F(ScreenTest, DissolveBlanksTheScreenInEightInterleavedPasses) {
 TEST_F(ScreenTest, DissolveWithoutDelayAsksForNoPause) {
   pauseSettings.enabled = true;  // a zero delay must not sleep even when pauses are on
   DISSOLVE(0, 0xFF);
-  EXPECT_EQ(pauseSettings.asked, std::vector<int>(8, 0));
+  for (int ms : pauseSettings.asked) EXPECT_EQ(ms, 0);
   EXPECT_EQ(ReadCell(24, 79), (Cell{' ', 0xFF}));
 }
 

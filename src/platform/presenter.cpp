@@ -96,15 +96,6 @@ bool InForeground() {
   return group < 0 || group == getpgrp();
 }
 
-void BlockOurThreadSignals() {
-  BlockMainThreadSignals();
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT, SIGINT, SIGTERM, SIGHUP})
-    sigaddset(&set, sig);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 // --- the thread ---
 
 void TakeOver(const Presenter& p) {
@@ -118,7 +109,7 @@ void HandOver() {
 }
 
 void PresenterLoop(Presenter& p) noexcept {
-  BlockOurThreadSignals();
+  BlockMainThreadSignals();  // SIGTSTP, SIGCONT, SIGWINCH and the stop signals go to main
   TerminalView shown;
   shown.bellsSent = ConsoleBellRings();
   TerminalSize size = QuerySize();

@@ -3,8 +3,6 @@
 // is stopped at exit should nobody else stop it.
 #include "platform/tick_timer.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -42,11 +40,6 @@ std::chrono::steady_clock::duration UntilNextTick() {
 
 void TickLoop(std::stop_token stop, void (*onTick)()) {
   BlockMainThreadSignals();
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT, SIGINT, SIGTERM, SIGHUP})
-    sigaddset(&set, sig);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
   TickTimer& t = Timer();
   std::unique_lock held(t.lock);
