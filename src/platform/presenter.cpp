@@ -154,14 +154,14 @@ void PresenterLoop(Presenter& p) noexcept {
 void OnSuspend(int) {
   int savedErrno = errno;
   if (running.load() && terminalTaken.load()) {
+    char ack;
+    while (read(ackPipe[0], &ack, 1) == 1) {  // an answer that came too late last time
+    }
     suspendRequested.store(true);
     WakePresenter();
     pollfd answer{ackPipe[0], POLLIN, 0};
-    char ack;
-    if (poll(&answer, 1, 1000) == 1 && read(ackPipe[0], &ack, 1) == 1) {
-    } else if (terminalTaken.exchange(false)) {
-      RestoreTerminalNow();  // the thread did not answer in time
-    }
+    bool answered = poll(&answer, 1, 1000) == 1 && read(ackPipe[0], &ack, 1) == 1;
+    if (!answered && terminalTaken.exchange(false)) RestoreTerminalNow();
   }
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -174,6 +174,7 @@ void OnSuspend(int) {
   struct sigaction again {};
   again.sa_handler = OnSuspend;
   sigemptyset(&again.sa_mask);
+  again.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &again, nullptr);
   if (running.load()) {
     resumeRequested.store(true);
@@ -211,13 +212,14 @@ void InstallHandlers() {
   for (int sig : kHandledSignals) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
+    // The main thread's blocking calls carry on across a suspend or a resize.
+    action.sa_flags = SA_RESTART;
     if (sig == SIGTSTP) {
       action.sa_handler = OnSuspend;
     } else if (sig == SIGCONT) {
       action.sa_handler = OnContinue;
     } else if (sig == SIGWINCH) {
       action.sa_handler = OnResize;
-      action.sa_flags = SA_RESTART;
     } else {
       action.sa_sigaction = OnFatal;
       action.sa_flags = SA_SIGINFO;
@@ -247,7 +249,7 @@ bool StartPresenter() {
   if (isatty(kTerminalFd) != 1) return false;
   const char* term = std::getenv("TERM");
   if (term == nullptr || !LoadTerminalCaps(term, p.caps)) return false;
-  if (ackPipe[0] < 0 && pipe2(ackPipe, O_CLOEXEC) != 0) return false;
+  if (ackPipe[0] < 0 && pipe2(ackPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   if (p.caps.handBack.size() > sizeof handBack.bytes) return false;
 
   std::memcpy(handBack.bytes, p.caps.handBack.data(), p.caps.handBack.size());
