@@ -133,7 +133,8 @@ void PresenterLoop(Presenter& p) noexcept {
       size = QuerySize();
       shown.cellsKnown = false;
     }
-    if (!suspended) {
+    // Not taken: suspended, or handed back by a crash handler while the process ends.
+    if (!suspended && terminalTaken.load()) {
       std::this_thread::sleep_until(lastFrame + kFrameInterval);
       ClearVideoChangeNote();
       VideoSnapshot now = SnapshotVideo();
@@ -174,7 +175,7 @@ void OnSuspend(int) {
   struct sigaction again {};
   again.sa_handler = OnSuspend;
   sigemptyset(&again.sa_mask);
-  again.sa_flags = SA_RESTART;
+  again.sa_flags = 0;
   sigaction(SIGTSTP, &again, nullptr);
   if (running.load()) {
     resumeRequested.store(true);
@@ -204,16 +205,21 @@ void OnResize(int) {
 void OnFatal(int sig, siginfo_t* info, void*) {
   if (terminalTaken.exchange(false)) RestoreTerminalNow();
   sigaction(sig, &previousActions[static_cast<std::size_t>(sig)], nullptr);
-  // A fault comes back by itself when the instruction is retried; a sent signal is sent again.
-  if (info == nullptr || info->si_code <= 0) raise(sig);
+  // A fault comes back by itself when the instruction is retried (and reaches the previous
+  // handler with its own details); a signal that was sent is sent again.
+  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
+               info != nullptr && info->si_code > 0 && info->si_code != SI_KERNEL;
+  if (!fault) raise(sig);
 }
 
 void InstallHandlers() {
   for (int sig : kHandledSignals) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    // The main thread's blocking calls carry on across a suspend or a resize.
-    action.sa_flags = SA_RESTART;
+    // A resize restarts the main thread's blocking calls. Suspend and continue interrupt them
+    // (EINTR), as the stop signals do: ThreadSanitizer holds back a restartable handler until
+    // the blocking call ends, which would keep the terminal from being handed back.
+    action.sa_flags = sig == SIGWINCH ? SA_RESTART : 0;
     if (sig == SIGTSTP) {
       action.sa_handler = OnSuspend;
     } else if (sig == SIGCONT) {
@@ -224,7 +230,11 @@ void InstallHandlers() {
       action.sa_sigaction = OnFatal;
       action.sa_flags = SA_SIGINFO;
     }
-    sigaction(sig, &action, &previousActions[static_cast<std::size_t>(sig)]);
+    struct sigaction& previous = previousActions[static_cast<std::size_t>(sig)];
+    sigaction(sig, &action, &previous);
+    // A signal ignored when the program started (nohup, a job-control shell) stays ignored.
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
+      sigaction(sig, &previous, nullptr);
   }
 }
 

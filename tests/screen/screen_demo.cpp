@@ -4,6 +4,8 @@
 //   screen_demo          orderly: clock stopped, presenter stopped, exit 0
 //   screen_demo abort    abort() with the screen up (the crash path)
 //   screen_demo exit     exit(0) with clock and screen up (the atexit path)
+//   screen_demo segv     a write to a page that may not be touched (a crash signal)
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,6 +44,11 @@ int main(int argc, char** argv) {
   }
   if (ending == "abort") std::abort();
   if (ending == "exit") std::exit(0);
+  if (ending == "segv") {
+    // A page that may not be touched: a real fault, which no sanitizer turns into a report.
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+  }
   CLOCK(0);
   StopPresenter();
   return 0;

@@ -3,13 +3,15 @@
 bash with job control) and reads the screen back with capture-pane -e. Checks the window's
 glyphs and colours, the ESC byte shown as its glyph, blink, the clock's seconds moving on,
 suspend (Ctrl-Z) and fg, a resize to a smaller terminal and back, and the hand-back of the
-terminal after an orderly end, exit() and abort(). Every wait polls the screen with a timeout.
+terminal (main screen, cursor visible, echo on) after an orderly end, exit(), abort(), the quit
+key (SIGQUIT) and a segmentation fault. Every wait polls the screen with a timeout.
 
 usage: tmux_screen.py SCREEN_DEMO_PROGRAM
 """
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -145,16 +147,17 @@ def type_line(line):
     tmux("send-keys", "-t", "t", "Enter")
 
 
-def check_handed_back(marker):
+def check_handed_back(marker, what=""):
     screen = wait_for(marker, lambda: (lambda s: s if any(marker in row_text(s, r)
                                                           for r in range(s.lines)) else None)(capture()))
-    expect(pane("#{alternate_on}") == "0", "still on the alternate screen after " + marker)
+    expect(pane("#{alternate_on}") == "0", "still on the alternate screen after " + marker + what)
     expect(pane("#{cursor_flag}") == "1", "cursor left hidden after " + marker)
     return screen
 
 
 def main():
     logs = tempfile.mkdtemp(prefix="telvo-tmux-")
+    os.mkdir(os.path.join(logs, "crash"))
     env = {"LANG": "C.UTF-8", "TERM": "tmux-256color", "PS1": "$ ", "HOME": logs,
            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
            "TSAN_OPTIONS": "log_path=%s/tsan" % logs, "ASAN_OPTIONS": "log_path=%s/asan" % logs,
@@ -171,6 +174,7 @@ def main():
         expect(not leftovers, "sanitizer reports: %s" % leftovers)
     finally:
         subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
+        shutil.rmtree(logs, ignore_errors=True)
     print("tmux: window, colours, clock, suspend, resize and hand-back all as expected")
 
 
@@ -242,16 +246,28 @@ def run_exit_path():
     check_handed_back("EXIT=0")
 
 
-def run_abort_path():
-    # In a plain sh, so that no job-control shell restores the terminal on our behalf.
-    inner = "%s abort; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -qx echo && echo ECHO=on" \
-        % shlex.quote(DEMO)
+def run_crash(ending, key, status):
+    """A crash with the screen up: the terminal is handed back from the signal handler. It runs
+    in a plain sh, so that no job-control shell restores the terminal on the program's behalf;
+    sanitizer reports of the deliberate crash go to a directory of their own."""
+    inner = ("trap 'echo' QUIT; ASAN_OPTIONS=log_path=$HOME/crash/asan TSAN_OPTIONS=log_path=$HOME/crash/tsan "
+             "%s %s; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -qx echo && echo ECHO=on"
+             % (shlex.quote(DEMO), ending))
     type_line("clear; sh -c %s" % shlex.quote(inner))
-    wait_for("the window (abort path)", window_shown)
-    tmux("send-keys", "-t", "t", "Enter")
-    check_handed_back("EXIT=134")
-    wait_for("echo restored after abort",
+    wait_for("the window (%s)" % (ending or key), window_shown)
+    tmux("send-keys", "-t", "t", key)
+    s = check_handed_back("EXIT=", ending or key)
+    text = "\n".join(row_text(s, r) for r in range(s.lines))
+    if status is not None:
+        expect("EXIT=%d" % status in text, "%s ended otherwise: %s" % (ending or key, text.strip()))
+    wait_for("echo restored after " + (ending or key),
              lambda: any("ECHO=on" in row_text(capture(), r) for r in range(25)))
+
+
+def run_abort_path():
+    run_crash("abort", "Enter", 134)
+    run_crash("", "C-\\", 131)  # SIGQUIT from the terminal's quit key
+    run_crash("segv", "Enter", None)  # the status depends on the sanitizer in use
 
 
 if __name__ == "__main__":
