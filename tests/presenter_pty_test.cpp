@@ -137,8 +137,8 @@ TEST(PresenterOnPty, TakesTheTerminalShowsWritesAndHandsItBack) {
   ASSERT_TRUE(StartPresenter());
   EXPECT_TRUE(ScreenPresent());
   EXPECT_TRUE(StartPresenter());  // already running: nothing more
-  EXPECT_EQ(pty.Modes().c_lflag & ECHO, 0u);
   ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+  EXPECT_EQ(pty.Modes().c_lflag & ECHO, 0u);
 
   auto written = std::chrono::steady_clock::now();
   VPRINT(3, 10, "shown\x1b", 0x1F);

@@ -10,6 +10,8 @@
 // - SIGTSTP hands it back (through the thread) before the process stops; SIGCONT takes it again
 //   and redraws, once the process is in the foreground. SIGWINCH redraws at the new size.
 // - An atexit hook stops the presenter should the program end without StopPresenter.
+// - Started in the background, the program leaves the terminal alone until it is brought to the
+//   foreground (SIGCONT).
 // A terminal smaller than 80 x 25 shows the top-left part of the screen that fits.
 #include "platform/presenter.h"
 
@@ -113,7 +115,9 @@ void PresenterLoop(Presenter& p) noexcept {
   TerminalView shown;
   shown.bellsSent = ConsoleBellRings();
   TerminalSize size = QuerySize();
-  bool suspended = false;
+  // Started in the background, the program waits for the shell's fg before it takes the terminal.
+  bool suspended = !InForeground();
+  if (!suspended) TakeOver(p);
   auto lastFrame = std::chrono::steady_clock::now() - kFrameInterval;
   for (;;) {
     bool stopping = stopRequested.load();
@@ -127,6 +131,7 @@ void PresenterLoop(Presenter& p) noexcept {
     if (resumeRequested.exchange(false) && !stopping && InForeground()) {
       if (!terminalTaken.load()) TakeOver(p);
       suspended = false;
+      size = QuerySize();
       shown = TerminalView{.bellsSent = shown.bellsSent};
     }
     if (resizeRequested.exchange(false)) {
@@ -274,7 +279,6 @@ bool StartPresenter() {
   resizeRequested.store(false);
   resumeRequested.store(false);
   InstallHandlers();
-  TakeOver(p);
   screenPresent.store(true);
   running.store(true);
   p.thread = std::thread([&p] { PresenterLoop(p); });

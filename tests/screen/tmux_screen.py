@@ -2,7 +2,7 @@
 """The screen on a real terminal: runs screen_demo in tmux (private socket, UTF-8, an interactive
 bash with job control) and reads the screen back with capture-pane -e. Checks the window's
 glyphs and colours, the ESC byte shown as its glyph, blink, the clock's seconds moving on,
-suspend (Ctrl-Z) and fg, a resize to a smaller terminal and back, and the hand-back of the
+suspend (Ctrl-Z) and fg, a start in the background, a resize to a smaller terminal and back, and the hand-back of the
 terminal (main screen, cursor visible, echo on) after an orderly end, exit(), abort(), the quit
 key (SIGQUIT) and a segmentation fault. Every wait polls the screen with a timeout.
 
@@ -168,6 +168,7 @@ def main():
     try:
         wait_for("the shell prompt", lambda: "$" in row_text(capture(), 0))
         run_orderly()
+        run_background_start()
         run_exit_path()
         run_abort_path()
         leftovers = [f for f in os.listdir(logs) if f.split(".")[0] in ("tsan", "asan", "ubsan")]
@@ -237,6 +238,35 @@ def run_orderly():
     ended = [i for i, r in enumerate(rows) if r.startswith("EXIT=0")]
     expect(held and ended and held[0] < ended[0], "held-back line missing or out of order")
     wait_for("echo restored", lambda: any("ECHO=on" in row_text(capture(), r) for r in range(25)))
+
+
+def demo_state():
+    """The process state letter (R, S, T...) of this test's screen_demo, or None."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.readlink("/proc/%s/exe" % pid) != DEMO:
+                continue
+            with open("/proc/%s/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            pass
+    return None
+
+
+def run_background_start():
+    # Started with &, the program must not take the terminal; it stops at its first read of the
+    # terminal (SIGTTIN), and fg brings it and its screen up.
+    type_line("clear; %s &" % shlex.quote(DEMO))
+    wait_for("the background job to stop", lambda: demo_state() == "T")
+    expect(pane("#{alternate_on}") == "0", "a background job took the terminal")
+    expect("\u2554" not in "".join(row_text(capture(), r) for r in range(25)),
+           "a background job drew on the terminal")
+    type_line("fg")
+    wait_for("the window after fg", window_shown)
+    tmux("send-keys", "-t", "t", "Enter")
+    wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
+    type_line("echo EXIT=$?")
+    check_handed_back("EXIT=0")
 
 
 def run_exit_path():
