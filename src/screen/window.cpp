@@ -68,38 +68,31 @@ std::vector<std::string> ComposeLines(int n, int w, int layout, int style) {
   Split s = SplitOf(w);
   int m = n / 2;
 
-  const std::string plainTop =
-      static_cast<char>(f.topLeft) + Run(w, f.edge) + static_cast<char>(f.topRight);
-  const std::string splitTop = static_cast<char>(f.topLeft) + Run(s.left, f.edge) +
-                               static_cast<char>(f.topTee) + Run(s.right, f.edge) +
-                               static_cast<char>(f.topRight);
-  const std::string plainBottom =
-      static_cast<char>(f.bottomLeft) + Run(w, f.edge) + static_cast<char>(f.bottomRight);
-  const std::string splitBottom = static_cast<char>(f.bottomLeft) + Run(s.left, f.edge) +
-                                  static_cast<char>(f.bottomTee) + Run(s.right, f.edge) +
-                                  static_cast<char>(f.bottomRight);
-  const std::string blank = static_cast<char>(f.side) + Run(w, ' ') + static_cast<char>(f.side);
-  const std::string splitBlank = static_cast<char>(f.side) + Run(s.left, ' ') +
-                                 static_cast<char>(f.innerSide) + Run(s.right, ' ') +
-                                 static_cast<char>(f.side);
-  const std::string divider =
-      static_cast<char>(f.leftTee) + Run(w, d) + static_cast<char>(f.rightTee);
-  const std::string crossDivider = static_cast<char>(f.leftTee) + Run(s.left, d) +
-                                   static_cast<char>(f.cross) + Run(s.right, d) +
-                                   static_cast<char>(f.rightTee);
-  const std::string openingDivider = static_cast<char>(f.leftTee) + Run(s.left, f.innerEdge) +
-                                     static_cast<char>(f.innerTopTee) + Run(s.right, f.innerEdge) +
-                                     static_cast<char>(f.rightTee);
-  const std::string closingDivider = static_cast<char>(f.leftTee) + Run(s.left, f.innerEdge) +
-                                     static_cast<char>(f.innerBottomTee) +
-                                     Run(s.right, f.innerEdge) + static_cast<char>(f.rightTee);
+  // A line: its first character, w (or L, the middle character and R) fillers, its last one.
+  auto line = [w](std::uint8_t first, std::uint8_t fill, std::uint8_t last) {
+    return static_cast<char>(first) + Run(w, fill) + static_cast<char>(last);
+  };
+  auto split = [s](std::uint8_t first, std::uint8_t fill, std::uint8_t middle, std::uint8_t last) {
+    return static_cast<char>(first) + Run(s.left, fill) + static_cast<char>(middle) +
+           Run(s.right, fill) + static_cast<char>(last);
+  };
+  const std::string plainTop = line(f.topLeft, f.edge, f.topRight);
+  const std::string splitTop = split(f.topLeft, f.edge, f.topTee, f.topRight);
+  const std::string plainBottom = line(f.bottomLeft, f.edge, f.bottomRight);
+  const std::string splitBottom = split(f.bottomLeft, f.edge, f.bottomTee, f.bottomRight);
+  const std::string blank = line(f.side, ' ', f.side);
+  const std::string splitBlank = split(f.side, ' ', f.innerSide, f.side);
+  const std::string divider = line(f.leftTee, d, f.rightTee);
+  const std::string crossDivider = split(f.leftTee, d, f.cross, f.rightTee);
+  const std::string openingDivider = split(f.leftTee, f.innerEdge, f.innerTopTee, f.rightTee);
+  const std::string closingDivider = split(f.leftTee, f.innerEdge, f.innerBottomTee, f.rightTee);
 
   std::vector<std::string> lines(static_cast<std::size_t>(n + 1));  // lines[1] to lines[n]
-  auto put = [&](int row, const std::string& line) {
-    if (row >= 1 && row <= n) lines[static_cast<std::size_t>(row)] = line;
+  auto put = [&](int row, const std::string& text) {
+    if (row >= 1 && row <= n) lines[static_cast<std::size_t>(row)] = text;
   };
-  auto range = [&](int from, int to, const std::string& line) {
-    for (int row = from; row <= to; ++row) put(row, line);
+  auto range = [&](int from, int to, const std::string& text) {
+    for (int row = from; row <= to; ++row) put(row, text);
   };
   switch (layout) {
     case 1:
