@@ -5,6 +5,8 @@
 //   screen_demo abort    abort() with the screen up (the crash path)
 //   screen_demo exit     exit(0) with clock and screen up (the atexit path)
 //   screen_demo segv     a write to a page that may not be touched (a crash signal)
+//   screen_demo interrupt  waits in a pause instead, with the stop signals installed; on
+//                          SIGINT/SIGTERM/SIGHUP it stops clock and screen, exit 128 + signal
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,7 +15,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/pause.h"
 #include "platform/presenter.h"
+#include "platform/stop_signal.h"
 #include "platform/video.h"
 #include "screen/clock.h"
 #include "screen/direct_video.h"
@@ -22,6 +26,7 @@
 int main(int argc, char** argv) {
   using namespace telvo;
   std::string ending = argc > 1 ? argv[1] : "";
+  if (ending == "interrupt") InstallStopSignals();
   if (!StartPresenter()) {
     std::fputs("screen_demo: no screen\n", stderr);
     return 3;
@@ -39,6 +44,12 @@ int main(int argc, char** argv) {
   CLOCK(1);
   ReportLine("screen_demo: held back until the screen is gone");
 
+  if (ending == "interrupt") {
+    while (StopSignalNumber() == 0) Pause(60000);
+    CLOCK(0);
+    StopPresenter();
+    return 128 + StopSignalNumber();
+  }
   char line[64];
   while (read(STDIN_FILENO, line, sizeof line) < 0) {
   }

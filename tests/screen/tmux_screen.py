@@ -3,8 +3,8 @@
 bash with job control) and reads the screen back with capture-pane -e. Checks the window's
 glyphs and colours, the ESC byte shown as its glyph, blink, the clock's seconds moving on,
 suspend (Ctrl-Z) and fg, a start in the background, a resize to a smaller terminal and back, and the hand-back of the
-terminal (main screen, cursor visible, echo on) after an orderly end, exit(), abort(), the quit
-key (SIGQUIT) and a segmentation fault. Every wait polls the screen with a timeout.
+terminal (main screen, cursor visible, echo on) after an orderly end, Ctrl-C, exit(), abort(),
+the quit key (SIGQUIT) and a segmentation fault. Every wait polls the screen with a timeout.
 
 usage: tmux_screen.py SCREEN_DEMO_PROGRAM
 """
@@ -169,6 +169,7 @@ def main():
         wait_for("the shell prompt", lambda: "$" in row_text(capture(), 0))
         run_orderly()
         run_background_start()
+        run_interrupt()
         run_exit_path()
         run_abort_path()
         leftovers = [f for f in os.listdir(logs) if f.split(".")[0] in ("tsan", "asan", "ubsan")]
@@ -267,6 +268,17 @@ def run_background_start():
     wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
     type_line("echo EXIT=$?")
     check_handed_back("EXIT=0")
+
+
+def run_interrupt():
+    # The stop signals are the main thread's: it records them, leaves its pause at once and
+    # stops the screen on its way out.
+    type_line("clear; %s interrupt" % shlex.quote(DEMO))
+    wait_for("the window (interrupt)", window_shown)
+    tmux("send-keys", "-t", "t", "C-c")
+    wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
+    type_line("echo EXIT=$?")
+    check_handed_back("EXIT=130")
 
 
 def run_exit_path():
