@@ -1,0 +1,14 @@
+// The date and weekday of a message record, from the system date.
+#include "platform/local_time.h"
+#include "requests/send_request.h"
+
+namespace telvo {
+
+void MessageDate(std::string& recordDate, std::string& weekday) {
+  const std::string date = SystemDateText();  // mm-dd-yyyy
+  recordDate = (date[0] == '0' ? std::string(" ") : date.substr(0, 1)) + date.substr(1, 5) +
+               date.substr(date.size() - 2);
+  weekday = std::string(1, static_cast<char>(SystemDayOfWeek() + 1));
+}
+
+}  // namespace telvo
