@@ -6,6 +6,7 @@
 #include "platform/file_probe.h"
 #include "platform/record_file.h"
 #include "platform/run_error.h"
+#include "platform/stop_signal.h"
 #include "requests/host_lookups.h"
 #include "requests/message_base.h"
 #include "requests/request_lines.h"
@@ -59,6 +60,9 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   // neither take the same number nor mix their texts.
   RecordFile control(messageDir + "\\MESSAGE.CTL");
   if (!control.LockExclusive(messageBaseSettings.lockWaitMs)) {
+    if (const int signal = StopSignalNumber(); signal != 0) {
+      RaiseRunError("Stopped by signal " + std::to_string(signal), control.path(), 128 + signal);
+    }
     RaiseRunError("Message base locked by another run", control.path(), kExitTempFail);
   }
   const off_t lengthBefore = control.Length();
