@@ -46,8 +46,8 @@ TEST(ConcurrentRuns, EightRunsOfTenRequestsShareOneMessageBase) {
   }
 
   // Every message file holds exactly the texts of its numbers, in slot order, each whole.
-  const std::string text = test::ReadBytes(std::filesystem::path(TELVO_REQUESTS_DATA) /
-                                           "golden" / "standard_john.mes");
+  const std::string text =
+      test::ReadBytes(std::filesystem::path(TELVO_REQUESTS_DATA) / "golden" / "standard_john.mes");
   std::string expectedFile;
   int files = 0;
   for (int number = 48; number < 48 + total; ++number) {

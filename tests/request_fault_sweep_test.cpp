@@ -77,12 +77,12 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
   const Base completeStandard = standard.Now();
 
   const std::vector<Fault> faults = {
-      {"openat", "error=ENOSPC"},   {"openat", "error=EIO"},      {"openat", "error=EACCES"},
-      {"pwrite64", "error=ENOSPC"}, {"pwrite64", "error=EIO"},    {"pwrite64", "error=EFBIG"},
-      {"pwrite64", "retval=1"},     {"write", "error=ENOSPC"},    {"write", "error=EIO"},
-      {"write", "error=EFBIG"},     {"read", "error=EIO"},        {"pread64", "error=EIO"},
-      {"ftruncate", "error=EIO"},   {"fcntl", "error=EIO"},       {"newfstatat", "error=EIO"},
-      {"getdents64", "error=EIO"},  {"unlink", "error=EIO"},      {"close", "error=EIO"},
+      {"openat", "error=ENOSPC"},   {"openat", "error=EIO"},   {"openat", "error=EACCES"},
+      {"pwrite64", "error=ENOSPC"}, {"pwrite64", "error=EIO"}, {"pwrite64", "error=EFBIG"},
+      {"pwrite64", "retval=1"},     {"write", "error=ENOSPC"}, {"write", "error=EIO"},
+      {"write", "error=EFBIG"},     {"read", "error=EIO"},     {"pread64", "error=EIO"},
+      {"ftruncate", "error=EIO"},   {"fcntl", "error=EIO"},    {"newfstatat", "error=EIO"},
+      {"getdents64", "error=EIO"},  {"unlink", "error=EIO"},   {"close", "error=EIO"},
   };
   int runs = 0;
   int failed = 0;
@@ -92,8 +92,8 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
       const std::string log = host.host.host() + "/strace.log";
       const std::string inject =
           "inject=" + fault.syscall + ":" + fault.injection + ":when=" + std::to_string(n);
-      const int status = RunQuietly({kStrace, "-f", "-o", log, "-e", "trace=" + fault.syscall,
-                                     "-e", inject, TELVO_ONE_REQUEST, host.host.host()});
+      const int status = RunQuietly({kStrace, "-f", "-o", log, "-e", "trace=" + fault.syscall, "-e",
+                                     inject, TELVO_ONE_REQUEST, host.host.host()});
       const std::string trace = test::ReadBytes(log);
       if (trace.find("INJECTED") == std::string::npos) break;  // fewer than n such calls
       ++runs;

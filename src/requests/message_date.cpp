@@ -6,8 +6,9 @@ namespace telvo {
 
 void MessageDate(std::string& recordDate, std::string& weekday) {
   const std::string date = SystemDateText();  // mm-dd-yyyy
-  recordDate = (date[0] == '0' ? std::string(" ") : date.substr(0, 1)) + date.substr(1, 5) +
-               date.substr(date.size() - 2);
+  recordDate = date.substr(0, 6);  // "03-07-"
+  if (recordDate[0] == '0') recordDate[0] = ' ';
+  recordDate.append(date, date.size() - 2, 2);
   weekday = std::string(1, static_cast<char>(SystemDayOfWeek() + 1));
 }
 
