@@ -62,6 +62,9 @@ class FaultSweep : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
   if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer runtimes make calls of their own (and do not run under ptrace)";
+#endif
   const bool ownText = GetParam();
 
   SweepHost clean(ownText);
