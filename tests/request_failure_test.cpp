@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/record_file.h"
+#include "platform/stop_signal.h"
 #include "requests/host_files.h"
 #include "requests/message_base.h"
 #include "requests/send_request.h"
@@ -134,6 +135,40 @@ TEST(WholeOrAbsent, LockedMessageBaseGivesUpAfterTheWait) {
   EXPECT_EQ(error.words, "Message base locked by another run");
   EXPECT_EQ(error.status, kExitTempFail);
   ExpectUnchanged(host, before, "locked");
+}
+
+TEST(WholeOrAbsent, StopSignalWhileWaitingForTheLock) {
+  HostFiles host;
+  const Before before = Prepare(host);
+  RecordFile other(host.control().string());
+  ASSERT_TRUE(other.LockExclusive(0));
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    InstallStopSignals();
+    messageBaseSettings.lockWaitMs = 20000;
+    RunContext run = MakeRun(host);
+    const char byte = 'r';
+    if (write(ready[1], &byte, 1) != 1) _exit(98);
+    try {
+      SendRequest(run, run.messageDir, "123/045", "");
+    } catch (const RunError& error) {
+      _exit(error.status);
+    }
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  usleep(200000);  // the child is waiting for the lock by now
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  ExpectUnchanged(host, before, "stopped");
+  close(ready[0]);
+  close(ready[1]);
 }
 
 }  // namespace
