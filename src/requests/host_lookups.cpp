@@ -1,6 +1,8 @@
 // Look-ups in the host's node list, GTMDIR.BBS, SCHEDULE.BBS and sysop.bbs.
 #include "requests/host_lookups.h"
 
+#include <algorithm>
+
 #include "platform/text_file.h"
 #include "util/dos_helpers.h"
 
