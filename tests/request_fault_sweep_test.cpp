@@ -43,14 +43,27 @@ struct Base {
   bool operator==(const Base&) const = default;
 };
 
+enum class Text { kStandard, kOwn, kPicked };
+
 struct SweepHost {
   HostFiles host;
-  explicit SweepHost(bool ownText) {
+  Text text;
+  explicit SweepHost(Text kind) : text(kind) {
     // An earlier message ending in Ctrl-Z, which appending overwrites and a roll-back restores.
     host.dir.Write("MAIN/GTMSGS/00005.MES", "\x18SOM0\r\nan earlier message\r\n\x1A");
-    if (ownText) host.dir.Write("telvo.msg", "Dear Sysop,\r\nyour echo list, please.\r\n");
+    const std::string body = "Dear Sysop,\r\nyour echo list, please.\r\n";
+    if (kind == Text::kOwn) host.dir.Write("telvo.msg", body);
+    if (kind == Text::kPicked) host.dir.Write("picked.txt", body);
   }
   Base Now() const { return {host.ControlBytes(), host.MessageBytes("00005.MES")}; }
+  // The one-request program's command line, with the program as given.
+  std::vector<std::string> Command() const {
+    std::vector<std::string> command = {TELVO_ONE_REQUEST, host.host()};
+    if (text == Text::kPicked) {
+      command.insert(command.end(), {"1", "123/045", host.host() + "/picked.txt"});
+    }
+    return command;
+  }
 };
 
 struct Fault {
@@ -58,25 +71,29 @@ struct Fault {
   std::string injection;  // "error=ENOSPC", "retval=1" (a short write)
 };
 
-class FaultSweep : public ::testing::TestWithParam<bool> {};
+std::string TextName(Text text) {
+  return text == Text::kStandard ? "StandardText" : text == Text::kOwn ? "OwnText" : "PickedText";
+}
+
+class FaultSweep : public ::testing::TestWithParam<Text> {};
 
 TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
   if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "sanitizer runtimes make calls of their own (and do not run under ptrace)";
 #endif
-  const bool ownText = GetParam();
+  const Text text = GetParam();
 
-  SweepHost clean(ownText);
+  SweepHost clean(text);
   const Base before = clean.Now();
-  ASSERT_EQ(RunQuietly({TELVO_ONE_REQUEST, clean.host.host()}), 0);
+  ASSERT_EQ(RunQuietly(clean.Command()), 0);
   const Base complete = clean.Now();
   ASSERT_EQ(complete.control.size(), before.control.size() + 128);
   ASSERT_NE(complete.messages, before.messages);
   // A telvo.msg that the file test cannot open gives the built-in text instead: a failed test
   // counts as "not there", so that message is just as complete.
-  SweepHost standard(false);
-  ASSERT_EQ(RunQuietly({TELVO_ONE_REQUEST, standard.host.host()}), 0);
+  SweepHost standard(Text::kStandard);
+  ASSERT_EQ(RunQuietly(standard.Command()), 0);
   const Base completeStandard = standard.Now();
 
   const std::vector<Fault> faults = {
@@ -91,12 +108,15 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
   int failed = 0;
   for (const Fault& fault : faults) {
     for (int n = 1; n < 500; ++n) {
-      SweepHost host(ownText);
+      SweepHost host(text);
       const std::string log = host.host.host() + "/strace.log";
       const std::string inject =
           "inject=" + fault.syscall + ":" + fault.injection + ":when=" + std::to_string(n);
-      const int status = RunQuietly({kStrace, "-f", "-o", log, "-e", "trace=" + fault.syscall, "-e",
-                                     inject, TELVO_ONE_REQUEST, host.host.host()});
+      std::vector<std::string> command = {kStrace, "-f",  "-o", log, "-e", "trace=" + fault.syscall,
+                                          "-e",    inject};
+      const std::vector<std::string> program = host.Command();
+      command.insert(command.end(), program.begin(), program.end());
+      const int status = RunQuietly(command);
       const std::string trace = test::ReadBytes(log);
       if (trace.find("INJECTED") == std::string::npos) break;  // fewer than n such calls
       ++runs;
@@ -105,7 +125,7 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
       if (after == before) {
         ++failed;
         EXPECT_NE(status, 0) << what << ": nothing written, yet success reported";
-      } else if (after == complete || (ownText && after == completeStandard)) {
+      } else if (after == complete || (text == Text::kOwn && after == completeStandard)) {
         EXPECT_EQ(status, 0) << what << ": the message is whole, yet failure reported";
       } else {
         ADD_FAILURE() << what << ": the message base is neither as before nor complete\n"
@@ -116,15 +136,14 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
   }
   EXPECT_GT(runs, 100);
   EXPECT_GT(failed, 20);
-  std::printf("fault sweep (%s text): %d runs, %d stopped with the base untouched\n",
-              ownText ? "own" : "standard", runs, failed);
+  std::printf("fault sweep (%s): %d runs, %d stopped with the base untouched\n",
+              TextName(text).c_str(), runs, failed);
 }
 
-std::string TextName(const ::testing::TestParamInfo<bool>& param) {
-  return param.param ? "OwnText" : "StandardText";
-}
+std::string ParamName(const ::testing::TestParamInfo<Text>& param) { return TextName(param.param); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FaultSweep, ::testing::Bool(), TextName);
+INSTANTIATE_TEST_SUITE_P(Texts, FaultSweep,
+                         ::testing::Values(Text::kStandard, Text::kOwn, Text::kPicked), ParamName);
 
 }  // namespace
 }  // namespace telvo

@@ -1,10 +1,11 @@
 // Test program for the request writer: sends requests into the host directory given on the
 // command line and ends with the run's exit status (a RunError's status, 0 when all went well).
 //
-//   telvo_one_request HOSTDIR [COUNT] [TARGET]
+//   telvo_one_request HOSTDIR [COUNT] [TARGET] [REQUESTTEXT]
 //
 // The clock is frozen at 21 December 2026, 13:45:00 so that every run writes the same bytes.
-// The own directory is HOSTDIR too (a telvo.msg there is used as the own request text).
+// The own directory is HOSTDIR too (a telvo.msg there is used as the own request text). With
+// REQUESTTEXT the run is in the "/T:" mode and every request copies that file.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,7 +18,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s HOSTDIR [COUNT] [TARGET]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s HOSTDIR [COUNT] [TARGET] [REQUESTTEXT]\n", argv[0]);
     return 64;
   }
   telvo::InstallStopSignals();
@@ -30,8 +31,10 @@ int main(int argc, char** argv) {
   run.versionText = "1.05\xE1";
   const int count = argc > 2 ? std::atoi(argv[2]) : 1;
   const std::string target = argc > 3 ? argv[3] : "123/045";
+  const std::string requestText = argc > 4 ? argv[4] : "";
+  run.textMode = requestText.empty() ? 0 : 1;
   try {
-    for (int i = 0; i < count; ++i) telvo::SendRequest(run, run.messageDir, target, "");
+    for (int i = 0; i < count; ++i) telvo::SendRequest(run, run.messageDir, target, requestText);
   } catch (const telvo::RunError& error) {
     std::fprintf(stderr, "telvo_one_request: %s\n", telvo::ReportText(error).c_str());
     return error.status;
