@@ -8,7 +8,4 @@ target_compile_definitions(telvo_tests PRIVATE
   TELVO_ONE_REQUEST="$<TARGET_FILE:telvo_one_request>"
   TELVO_REQUESTS_DATA="${CMAKE_CURRENT_SOURCE_DIR}/requests")
 
-# The request lines on the screen need the screen toolkit's video memory.
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/platform/video.cpp)
-  target_sources(telvo_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/requests/request_screen_test.cpp)
-endif()
+target_sources(telvo_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/requests/request_screen_test.cpp)
