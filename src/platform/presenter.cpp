@@ -1,0 +1,320 @@
+// The presenter: one thread that alone talks to the terminal. It sleeps until video memory
+// changes (or a signal asks for something), then sends at most one frame per 1/60 s, each as a
+// single write of the cells that changed.
+//
+// Terminal ownership on every end:
+// - StopPresenter (orderly end, run-time error, and SIGINT/SIGTERM/SIGHUP, which the main thread
+//   records and unwinds from) has the thread draw the last frame and hand the terminal back.
+// - SIGQUIT and the crash signals hand it back from the handler with bytes computed at start and
+//   tcsetattr, then let the signal take its previous course.
+// - SIGTSTP hands it back (through the thread) before the process stops; SIGCONT takes it again
+//   and redraws, once the process is in the foreground. SIGWINCH redraws at the new size.
+// - An atexit hook stops the presenter should the program end without StopPresenter.
+// - Started in the background, the program leaves the terminal alone until it is brought to the
+//   foreground (SIGCONT).
+// A terminal smaller than 80 x 25 shows the top-left part of the screen that fits.
+#include "platform/presenter.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/console_bell.h"
+#include "platform/fd_write.h"
+#include "platform/presenter_wake.h"
+#include "platform/stop_signal.h"
+#include "platform/terminal_caps.h"
+#include "platform/terminal_frame.h"
+
+namespace telvo {
+namespace {
+
+constexpr int kTerminalFd = STDOUT_FILENO;
+constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
+
+// Signals whose handlers the presenter installs while it has the terminal.
+constexpr std::array<int, 9> kHandledSignals = {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT, SIGSEGV,
+                                                SIGBUS,  SIGFPE,  SIGABRT,  SIGILL};
+
+// Read by signal handlers: plain data filled before any handler is installed.
+struct HandBackBytes {
+  char bytes[512];
+  std::size_t size = 0;
+  termios saved{};
+  bool haveTermios = false;
+};
+HandBackBytes handBack;
+std::array<struct sigaction, 65> previousActions{};
+int ackPipe[2] = {-1, -1};  // the thread's answer to a suspend request
+
+std::atomic<bool> terminalTaken{false};  // our modes and screen are on the terminal
+std::atomic<bool> running{false};        // the thread runs; handlers may ask it things
+std::atomic<bool> stopRequested{false};
+std::atomic<bool> suspendRequested{false};
+std::atomic<bool> resumeRequested{false};
+std::atomic<bool> resizeRequested{false};
+std::atomic<bool> screenPresent{false};
+
+struct Presenter {
+  std::mutex mutex;  // Start/Stop and the held-back lines
+  TerminalCaps caps;
+  termios ours{};
+  std::thread thread;
+  std::vector<std::string> heldLines;
+  bool atexitHooked = false;
+};
+
+Presenter& State() {
+  static Presenter presenter;
+  return presenter;
+}
+
+void RestoreTerminalNow() noexcept {
+  WriteAll(kTerminalFd, handBack.bytes, handBack.size);
+  if (handBack.haveTermios) tcsetattr(kTerminalFd, TCSADRAIN, &handBack.saved);
+}
+
+TerminalSize QuerySize() {
+  winsize ws{};
+  if (ioctl(kTerminalFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {};
+  return TerminalSize{ws.ws_row, ws.ws_col};
+}
+
+bool InForeground() {
+  pid_t group = tcgetpgrp(kTerminalFd);
+  return group < 0 || group == getpgrp();
+}
+
+// --- the thread ---
+
+void TakeOver(const Presenter& p) {
+  if (handBack.haveTermios) tcsetattr(kTerminalFd, TCSADRAIN, &p.ours);
+  WriteAll(kTerminalFd, p.caps.takeOver.data(), p.caps.takeOver.size());
+  terminalTaken.store(true);
+}
+
+void HandOver() {
+  if (terminalTaken.exchange(false)) RestoreTerminalNow();
+}
+
+void PresenterLoop(Presenter& p) noexcept {
+  BlockMainThreadSignals();  // SIGTSTP, SIGCONT, SIGWINCH and the stop signals go to main
+  TerminalView shown;
+  shown.bellsSent = ConsoleBellRings();
+  TerminalSize size = QuerySize();
+  // Started in the background, the program waits for the shell's fg before it takes the terminal.
+  bool suspended = !InForeground();
+  if (!suspended) TakeOver(p);
+  auto lastFrame = std::chrono::steady_clock::now() - kFrameInterval;
+  for (;;) {
+    bool stopping = stopRequested.load();
+    if (suspendRequested.exchange(false)) {
+      HandOver();
+      suspended = true;
+      shown = TerminalView{.bellsSent = shown.bellsSent};
+      char ack = 'a';
+      WriteAll(ackPipe[1], &ack, 1);
+    }
+    if (resumeRequested.exchange(false) && !stopping && InForeground()) {
+      if (!terminalTaken.load()) TakeOver(p);
+      suspended = false;
+      size = QuerySize();
+      shown = TerminalView{.bellsSent = shown.bellsSent};
+    }
+    if (resizeRequested.exchange(false)) {
+      size = QuerySize();
+      shown.cellsKnown = false;
+    }
+    // Not taken: suspended, or handed back by a crash handler while the process ends.
+    if (!suspended && terminalTaken.load()) {
+      std::this_thread::sleep_until(lastFrame + kFrameInterval);
+      ClearVideoChangeNote();
+      VideoSnapshot now = SnapshotVideo();
+      std::string bytes =
+          ComposeFrame(p.caps, shown, now.cells, now.cursor, size, ConsoleBellRings());
+      if (!bytes.empty() && !WriteAll(kTerminalFd, bytes.data(), bytes.size()))
+        shown.cellsKnown = false;  // redraw everything once the terminal takes bytes again
+      lastFrame = std::chrono::steady_clock::now();
+    }
+    if (stopping) break;
+    WaitForPresenterWake();
+  }
+  HandOver();
+}
+
+// --- signal handlers (main thread for the asynchronous ones) ---
+
+void OnSuspend(int) {
+  int savedErrno = errno;
+  if (running.load() && terminalTaken.load()) {
+    char ack;
+    while (read(ackPipe[0], &ack, 1) == 1) {  // an answer that came too late last time
+    }
+    suspendRequested.store(true);
+    WakePresenter();
+    pollfd answer{ackPipe[0], POLLIN, 0};
+    bool answered = poll(&answer, 1, 1000) == 1 && read(ackPipe[0], &ack, 1) == 1;
+    if (!answered && terminalTaken.exchange(false)) RestoreTerminalNow();
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  raise(SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);  // the process stops here until SIGCONT
+  struct sigaction again {};
+  again.sa_handler = OnSuspend;
+  sigemptyset(&again.sa_mask);
+  again.sa_flags = 0;
+  sigaction(SIGTSTP, &again, nullptr);
+  if (running.load()) {
+    resumeRequested.store(true);
+    WakePresenter();
+  }
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  int savedErrno = errno;
+  if (running.load()) {
+    resumeRequested.store(true);
+    WakePresenter();
+  }
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  int savedErrno = errno;
+  if (running.load()) {
+    resizeRequested.store(true);
+    WakePresenter();
+  }
+  errno = savedErrno;
+}
+
+void OnFatal(int sig, siginfo_t* info, void*) {
+  if (terminalTaken.exchange(false)) RestoreTerminalNow();
+  sigaction(sig, &previousActions[static_cast<std::size_t>(sig)], nullptr);
+  // A fault comes back by itself when the instruction is retried (and reaches the previous
+  // handler with its own details); a signal that was sent is sent again.
+  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
+               info != nullptr && info->si_code > 0 && info->si_code != SI_KERNEL;
+  if (!fault) raise(sig);
+}
+
+void InstallHandlers() {
+  for (int sig : kHandledSignals) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // A resize restarts the main thread's blocking calls. Suspend and continue interrupt them
+    // (EINTR), as the stop signals do: ThreadSanitizer holds back a restartable handler until
+    // the blocking call ends, which would keep the terminal from being handed back.
+    action.sa_flags = sig == SIGWINCH ? SA_RESTART : 0;
+    if (sig == SIGTSTP) {
+      action.sa_handler = OnSuspend;
+    } else if (sig == SIGCONT) {
+      action.sa_handler = OnContinue;
+    } else if (sig == SIGWINCH) {
+      action.sa_handler = OnResize;
+    } else {
+      action.sa_sigaction = OnFatal;
+      action.sa_flags = SA_SIGINFO;
+    }
+    struct sigaction& previous = previousActions[static_cast<std::size_t>(sig)];
+    sigaction(sig, &action, &previous);
+    // A signal ignored when the program started (nohup, a job-control shell) stays ignored.
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
+      sigaction(sig, &previous, nullptr);
+  }
+}
+
+void RestoreHandlers() {
+  for (int sig : kHandledSignals)
+    sigaction(sig, &previousActions[static_cast<std::size_t>(sig)], nullptr);
+}
+
+void PrintLine(const std::string& line) {
+  std::string text = line + "\n";
+  WriteAll(STDERR_FILENO, text.data(), text.size());
+}
+
+void StopAtExit() { StopPresenter(); }
+
+}  // namespace
+
+bool StartPresenter() {
+  Presenter& p = State();
+  std::lock_guard lock(p.mutex);
+  if (running.load()) return true;
+  if (isatty(kTerminalFd) != 1) return false;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || !LoadTerminalCaps(term, p.caps)) return false;
+  if (ackPipe[0] < 0 && pipe2(ackPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (p.caps.handBack.size() > sizeof handBack.bytes) return false;
+
+  std::memcpy(handBack.bytes, p.caps.handBack.data(), p.caps.handBack.size());
+  handBack.size = p.caps.handBack.size();
+  handBack.haveTermios = tcgetattr(kTerminalFd, &handBack.saved) == 0;
+  p.ours = handBack.saved;
+  p.ours.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  if (!p.atexitHooked) p.atexitHooked = std::atexit(StopAtExit) == 0;
+
+  stopRequested.store(false);
+  suspendRequested.store(false);
+  resizeRequested.store(false);
+  resumeRequested.store(false);
+  InstallHandlers();
+  screenPresent.store(true);
+  running.store(true);
+  p.thread = std::thread([&p] { PresenterLoop(p); });
+  return true;
+}
+
+void StopPresenter() {
+  Presenter& p = State();
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(p.mutex);
+    if (running.load()) {
+      stopRequested.store(true);
+      WakePresenter();
+      p.thread.join();
+      running.store(false);
+      RestoreHandlers();
+      screenPresent.store(false);
+    }
+    lines.swap(p.heldLines);
+  }
+  for (const std::string& line : lines) PrintLine(line);
+}
+
+bool ScreenPresent() { return screenPresent.load(); }
+
+void ReportLine(const std::string& utf8Line) {
+  Presenter& p = State();
+  {
+    std::lock_guard lock(p.mutex);
+    if (screenPresent.load()) {
+      p.heldLines.push_back(utf8Line);
+      return;
+    }
+  }
+  PrintLine(utf8Line);
+}
+
+}  // namespace telvo

@@ -1,0 +1,38 @@
+// The presenter's core: from what the terminal shows now and what video memory holds, the bytes
+// that bring the terminal up to date. Only cells that changed are sent; the cursor is hidden while
+// cells are drawn and put back where video memory has it. No I/O: tests feed the bytes to a
+// terminal emulator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/terminal_caps.h"
+#include "platform/video.h"
+
+namespace telvo {
+
+// What the terminal shows, as far as the presenter knows it.
+struct TerminalView {
+  ScreenCells cells{};
+  bool cellsKnown = false;  // false: the terminal shows something else; every cell is drawn
+  int pen = -1;             // attribute in effect; -1 unknown
+  int row = -1;             // terminal cursor; -1 unknown
+  int column = -1;
+  int cursorShown = -1;  // 1 shown, 0 hidden, -1 unknown
+  std::uint64_t bellsSent = 0;
+};
+
+// The terminal's size in cells. A terminal smaller than 80 x 25 shows the top-left part of the
+// screen that fits; the cursor is hidden while it stands outside that part.
+struct TerminalSize {
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
+};
+
+// Bytes that make the terminal show cells and cursor (and ring the bell up to bells rings);
+// shown is brought up to date. Empty when nothing changed.
+std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const ScreenCells& cells,
+                         const CursorState& cursor, TerminalSize size, std::uint64_t bells);
+
+}  // namespace telvo

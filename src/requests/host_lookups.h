@@ -1,0 +1,38 @@
+// What a request needs from the host's files: the target's sysop in the node list, the message
+// area in GTMDIR.BBS, the own address in SCHEDULE.BBS and the own board in sysop.bbs and the
+// node list. Every look-up streams its file, so a node list of any size takes little memory.
+#pragma once
+
+#include <string>
+
+#include "run/run_context.h"
+
+namespace telvo {
+
+// Text with leading and trailing blanks (20 hex only) removed.
+std::string TrimBlanks(const std::string& text);
+
+// Whether the node-list line is the one of address: its first seven characters equal address.
+bool NodeLineMatches(const std::string& line, const std::string& address);
+
+// Columns 62 to 80, trimmed, of the last node-list line of address; empty when there is none.
+std::string ReceiverName(const std::string& hostDir, const std::string& address);
+
+// The message area a GTMDIR.BBS line names, when it names one: the line's first character is
+// not a blank, after its first two characters and any blanks comes "~", and the directory runs
+// from there to the first blank or comma.
+bool MessageAreaOfLine(const std::string& line, std::string& directory);
+
+// Sets messageDir to the area of the first GTMDIR.BBS line that names one; else leaves it.
+void FindMessageArea(const std::string& hostDir, std::string& messageDir);
+
+// The own address from the NET= and NODE= lines of SCHEDULE.BBS: "123/56" from NET=1234 and
+// NODE=56 (three characters of each at most; the last line of each kind wins).
+std::string ScheduleAddress(const std::string& hostDir);
+
+// Re-reads the own board's name and sysop from sysop.bbs (418 lines or more: its last
+// BOARDNAME= line) and the first node-list line of run.ownAddress; a name that no line gives
+// keeps its value.
+void ReadOwnBoard(RunContext& run);
+
+}  // namespace telvo

@@ -1,0 +1,127 @@
+// Adding a message to the host's message base: the next number, its 128-byte control record,
+// and the message file and start-of-message line its text belongs to.
+#include "requests/message_base.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/local_time.h"
+#include "platform/run_error.h"
+
+namespace telvo {
+
+MessageBaseSettings messageBaseSettings;
+
+namespace {
+
+void PutInt16(Record& record, int offset, int value) {
+  const auto bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
+  record[offset] = static_cast<std::uint8_t>(bits & 0xFF);
+  record[offset + 1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+int GetInt16(const Record& record, int offset) {
+  const auto bits = static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
+  return static_cast<std::int16_t>(bits);
+}
+
+// Copies at most width bytes of text to offset; the bytes after it stay NUL.
+void PutText(Record& record, int offset, const std::string& text, int width) {
+  const auto count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(width));
+  std::copy_n(text.begin(), count, record.begin() + offset);
+}
+
+int ClampInt16(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, -32768, 32767));
+}
+
+}  // namespace
+
+std::string GreetingName(const std::string& receiverName) {
+  return receiverName.substr(0, receiverName.find(' '));
+}
+
+std::string MessageFileName(int messageNumber) {
+  std::string digits = std::to_string((messageNumber + 9) / 10);
+  if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
+  return digits + ".MES";
+}
+
+std::string StartOfMessageLine(int messageNumber) {
+  const int lastDigit = messageNumber % 10;
+  const int slot = lastDigit == 0 ? 9 : lastDigit - 1;
+  return std::string("\x18") + "SOM" + static_cast<char>('0' + slot);
+}
+
+std::string RecordTime(const std::string& systemTime) {
+  std::string hour = systemTime.substr(0, 2);
+  if (hour == "00") hour = "24";
+  if (!hour.empty() && hour[0] == '0') hour[0] = ' ';
+  return hour + ":" + systemTime.substr(3, 2);
+}
+
+int NumericValue(const std::string& text) {
+  long long value = 0;
+  bool negative = false;
+  bool started = false;  // a sign or a digit has been read
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    if (!started && (c == '-' || c == '+')) {
+      negative = c == '-';
+      started = true;
+    } else if (c >= '0' && c <= '9') {
+      started = true;
+      value = std::min<long long>(value * 10 + (c - '0'), 1000000);
+    } else {
+      break;
+    }
+  }
+  return ClampInt16(negative ? -value : value);
+}
+
+void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFile& control,
+                      const std::string& senderName, const std::string& subject,
+                      const std::string& date, const std::string& address,
+                      const std::string& weekday, const std::string& flag,
+                      std::string& messageFileName, std::string& startOfMessage,
+                      std::string& greetingName) {
+  greetingName = GreetingName(receiverName);
+
+  const off_t length = control.Length();
+  if (length % kRecordSize != 0) {
+    RaiseRunError("Control file length is not a multiple of 128 bytes", control.path(),
+                  kExitDataErr);
+  }
+  const long lastRecord = static_cast<long>(length / kRecordSize);
+  Record record = control.Read(lastRecord);  // "Bad record number" for a file with no records
+  const int lastNumber = GetInt16(record, kNumberOffset);
+  if (lastNumber >= kLastMessageNumber) {
+    RaiseRunError("Message base full: message number 32767 reached", control.path(), kExitDataErr);
+  }
+  if (lastNumber < 0) {
+    RaiseRunError("Bad message number " + std::to_string(lastNumber) + " in the last record",
+                  control.path(), kExitDataErr);
+  }
+  const int number = lastNumber + 1;
+
+  record.fill(0);
+  PutInt16(record, kNumberOffset, number);
+  PutText(record, kSenderOffset, senderName, kNameWidth);
+  PutText(record, kReceiverOffset, receiverName, kNameWidth);
+  PutText(record, kSubjectOffset, subject, kNameWidth);
+  PutText(record, kDateOffset, date, 8);
+  const std::string netNode = address == "       " ? "000/000" : address;
+  PutInt16(record, kNetOffset, NumericValue(netNode.substr(0, 3)));
+  PutInt16(record, kNodeOffset,
+           NumericValue(netNode.size() > 3 ? netNode.substr(netNode.size() - 3) : netNode));
+  PutText(record, kTimeOffset, RecordTime(SystemTimeText()), 5);
+  PutText(record, kWeekdayOffset, weekday, 1);
+  PutText(record, kFlagOffset, flag, 1);
+  control.Write(lastRecord + 1, record);
+
+  run.messageNumber = number;
+  messageFileName = MessageFileName(number);
+  startOfMessage = StartOfMessageLine(number);
+}
+
+}  // namespace telvo

@@ -1,0 +1,64 @@
+// The host's message base: MESSAGE.CTL, a file of 128-byte records, one per message, and the
+// message files GTMSGS\NNNNN.MES that each hold the texts of ten consecutive messages.
+#pragma once
+
+#include <string>
+
+#include "platform/record_file.h"
+#include "run/run_context.h"
+
+namespace telvo {
+
+// Field offsets of a message record. Integers are 16-bit little-endian; texts are NUL-filled.
+inline constexpr int kNumberOffset = 1;
+inline constexpr int kSenderOffset = 3;
+inline constexpr int kReceiverOffset = 34;
+inline constexpr int kSubjectOffset = 65;
+inline constexpr int kDateOffset = 96;
+inline constexpr int kNetOffset = 105;
+inline constexpr int kTimeOffset = 107;
+inline constexpr int kWeekdayOffset = 113;
+inline constexpr int kNodeOffset = 116;
+inline constexpr int kFlagOffset = 118;
+inline constexpr int kNameWidth = 31;
+inline constexpr int kLastMessageNumber = 32767;
+
+// How long a run waits for another run's lock on the message base before it gives up (tests
+// shorten it).
+struct MessageBaseSettings {
+  int lockWaitMs = 30000;
+};
+extern MessageBaseSettings messageBaseSettings;
+
+// Appends the record of the next message to the control file, which the caller has opened and
+// locked and keeps open until the message text is complete. Sets run.messageNumber and gives
+// the message file name ("00005.MES"), its start-of-message line (18 hex, "SOM7") and the
+// greeting name (the receiver's first word). Raises a RunError, writing nothing, for a control
+// file with no records ("Bad record number"), one whose length is not a multiple of 128, and one
+// whose last message number is 32767 (the base is full) or below 0.
+void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFile& control,
+                      const std::string& senderName, const std::string& subject,
+                      const std::string& date, const std::string& address,
+                      const std::string& weekday, const std::string& flag,
+                      std::string& messageFileName, std::string& startOfMessage,
+                      std::string& greetingName);
+
+// Everything before the receiver name's first blank; the whole name when it holds none.
+std::string GreetingName(const std::string& receiverName);
+
+// "00005.MES" for the messages 41 to 50: the message number divided by ten, rounded up, with
+// zeros in front to five digits.
+std::string MessageFileName(int messageNumber);
+
+// The line that opens a message in its file: 18 hex, "SOM" and the slot (m - 1) mod 10.
+std::string StartOfMessageLine(int messageNumber);
+
+// The record's time field from the system time "hh:mm:ss": " 9:05", "13:45", "24:30" for 00:30.
+std::string RecordTime(const std::string& systemTime);
+
+// The decimal value at the start of a text, ignoring blanks, tabs and line feeds wherever they
+// stand and stopping at the first character that cannot continue the number: "12/" gives 12,
+// " 12" gives 12, "/34" gives 0.
+int NumericValue(const std::string& text);
+
+}  // namespace telvo

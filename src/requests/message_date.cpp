@@ -1,0 +1,15 @@
+// The date and weekday of a message record, from the system date.
+#include "platform/local_time.h"
+#include "requests/send_request.h"
+
+namespace telvo {
+
+void MessageDate(std::string& recordDate, std::string& weekday) {
+  const std::string date = SystemDateText();  // mm-dd-yyyy
+  recordDate = date.substr(0, 6);             // "03-07-"
+  if (recordDate[0] == '0') recordDate[0] = ' ';
+  recordDate.append(date, date.size() - 2, 2);
+  weekday = std::string(1, static_cast<char>(SystemDayOfWeek() + 1));
+}
+
+}  // namespace telvo

@@ -1,0 +1,41 @@
+// The direct-video layer's picture of the text screen, refreshed from the platform before every
+// operation: mode, columns, rows, active page, and where the screen lies. There is no CGA on this
+// platform, so the snow flag never gets set and no write waits for a retrace.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/video.h"
+
+namespace telvo {
+
+struct VideoState {
+  std::uint8_t snow = 0;
+  unsigned segment = 0xB000;
+  unsigned statusPort = 0x3BA;
+  std::uint8_t mode = 7;
+  std::uint8_t columns = 80;
+  std::uint8_t rows = 25;
+  std::uint8_t page = 0;
+};
+
+extern VideoState videoState;
+
+// Brings videoState up to date with the platform's screen.
+void RefreshVideoState();
+
+// The eight passes of DISSOLVE, in the order they run: each blanks every eighth cell from its
+// phase on.
+constexpr std::array<int, 8> kDissolvePhases = {0, 7, 1, 6, 2, 5, 3, 4};
+
+// Test seam: while record is set, DISSOLVE keeps a copy of the screen after each pass.
+struct DissolveTrace {
+  bool record = false;
+  std::vector<ScreenCells> afterPass;
+};
+
+extern DissolveTrace dissolveTrace;
+
+}  // namespace telvo

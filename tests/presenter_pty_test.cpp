@@ -1,0 +1,170 @@
+// StartPresenter and StopPresenter on a pseudo-terminal standing in for standard output: no
+// screen (and not one byte) where terminfo cannot drive the terminal; otherwise the terminal is
+// taken (alternate screen, echo off), shows what video memory holds within a frame, and is
+// handed back as it was, with standard error's lines held back until then.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/presenter.h"
+#include "platform/video.h"
+#include "screen/direct_video.h"
+
+namespace telvo {
+namespace {
+
+// A pseudo-terminal whose slave side replaces stdout (and a pipe stderr) for the test's length;
+// a thread drains the master side so the presenter never blocks on a full terminal.
+class PtyStdout {
+ public:
+  explicit PtyStdout(const char* term) {
+    const char* old = getenv("TERM");
+    if (old != nullptr) savedTerm_ = old;
+    if (term != nullptr)
+      setenv("TERM", term, 1);
+    else
+      unsetenv("TERM");
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master_);
+    unlockpt(master_);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    int errPipe[2];
+    if (pipe(errPipe) == 0) {
+      errRead_ = errPipe[0];
+      errWrite_ = errPipe[1];
+    }
+    fflush(stdout);
+    savedOut_ = dup(STDOUT_FILENO);
+    savedErr_ = dup(STDERR_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    dup2(errWrite_, STDERR_FILENO);
+    fcntl(errRead_, F_SETFL, O_NONBLOCK);
+    drainer_ = std::thread([this] {
+      char buf[4096];
+      for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0) {
+          ssize_t n = read(master_, buf, sizeof buf);
+          if (n <= 0) break;
+          std::lock_guard lock(mutex_);
+          bytes_.append(buf, static_cast<std::size_t>(n));
+        } else if (stop_.load()) {
+          break;
+        }
+      }
+    });
+  }
+  ~PtyStdout() {
+    dup2(savedOut_, STDOUT_FILENO);
+    dup2(savedErr_, STDERR_FILENO);
+    stop_.store(true);
+    drainer_.join();
+    for (int fd : {savedOut_, savedErr_, slave_, master_, errRead_, errWrite_}) close(fd);
+    if (savedTerm_)
+      setenv("TERM", savedTerm_->c_str(), 1);
+    else
+      unsetenv("TERM");
+  }
+  std::string Bytes() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+  }
+  // Waits up to 5 s for the terminal to have received text.
+  bool WaitFor(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (Bytes().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // Everything the terminal received before this call (a marker written behind it comes back).
+  std::string Settled() {
+    const std::string marker = "<settled>";
+    if (write(slave_, marker.data(), marker.size()) < 0 || !WaitFor(marker)) return "(no marker)";
+    std::string all = Bytes();
+    return all.substr(0, all.find(marker));
+  }
+  std::string Stderr() {
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(errRead_, buf, sizeof buf)) > 0;)
+      out.append(buf, static_cast<std::size_t>(n));
+    return out;
+  }
+  termios Modes() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+
+ private:
+  std::optional<std::string> savedTerm_;
+  int master_ = -1, slave_ = -1, savedOut_ = -1, savedErr_ = -1, errRead_ = -1, errWrite_ = -1;
+  std::mutex mutex_;
+  std::string bytes_;
+  std::atomic<bool> stop_{false};
+  std::thread drainer_;
+};
+
+TEST(PresenterOnPty, NoScreenAndNoByteWhereTerminfoCannotDriveTheTerminal) {
+  for (const char* term : {static_cast<const char*>(nullptr), "", "dumb", "no-such-terminal"}) {
+    PtyStdout pty(term);
+    EXPECT_FALSE(StartPresenter()) << (term ? term : "(unset)");
+    EXPECT_FALSE(ScreenPresent());
+    VPRINT(1, 1, "nothing shows", 0x1F);
+    ReportLine("said at once");
+    StopPresenter();
+    EXPECT_EQ(pty.Settled(), "") << (term ? term : "(unset)");
+    EXPECT_EQ(pty.Stderr(), "said at once\n");
+  }
+}
+
+TEST(PresenterOnPty, TakesTheTerminalShowsWritesAndHandsItBack) {
+  ResetVideo();
+  PtyStdout pty("xterm-256color");
+  termios before = pty.Modes();
+  ASSERT_TRUE(StartPresenter());
+  EXPECT_TRUE(ScreenPresent());
+  EXPECT_TRUE(StartPresenter());  // already running: nothing more
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+  EXPECT_EQ(pty.Modes().c_lflag & ECHO, 0u);
+
+  auto written = std::chrono::steady_clock::now();
+  VPRINT(3, 10, "shown\x1b", 0x1F);
+  ASSERT_TRUE(pty.WaitFor("shown\u2190"));
+  auto latency = std::chrono::steady_clock::now() - written;
+  // Recorded, not asserted: how soon a write shows is a measurement, not a pass/fail rule.
+  RecordProperty(
+      "write_to_terminal_us",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(latency).count()));
+  ReportLine("telvo: held back");
+  EXPECT_EQ(pty.Stderr(), "");
+
+  VPRINT(4, 10, "last", 0x1F);
+  StopPresenter();
+  EXPECT_FALSE(ScreenPresent());
+  std::string all = pty.Settled();
+  std::size_t last = all.find("last");
+  std::size_t back = all.rfind("\x1b[?1049l");
+  ASSERT_NE(last, std::string::npos) << "the final state is shown before the hand-back";
+  EXPECT_LT(last, back);
+  EXPECT_NE(all.find("\x1b[?25h", last), std::string::npos);  // cursor visible again
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+  EXPECT_EQ(pty.Stderr(), "telvo: held back\n");
+  StopPresenter();  // twice is harmless
+  EXPECT_EQ(pty.Settled(), all);
+}
+
+}  // namespace
+}  // namespace telvo

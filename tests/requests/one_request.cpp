@@ -1,0 +1,43 @@
+// Test program for the request writer: sends requests into the host directory given on the
+// command line and ends with the run's exit status (a RunError's status, 0 when all went well).
+//
+//   telvo_one_request HOSTDIR [COUNT] [TARGET] [REQUESTTEXT]
+//
+// The clock is frozen at 21 December 2026, 13:45:00 so that every run writes the same bytes.
+// The own directory is HOSTDIR too (a telvo.msg there is used as the own request text). With
+// REQUESTTEXT the run is in the "/T:" mode and every request copies that file.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/local_time.h"
+#include "platform/run_error.h"
+#include "platform/stop_signal.h"
+#include "requests/send_request.h"
+#include "run/run_context.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s HOSTDIR [COUNT] [TARGET] [REQUESTTEXT]\n", argv[0]);
+    return 64;
+  }
+  telvo::InstallStopSignals();
+  telvo::frozenTime.frozen = true;
+  telvo::frozenTime.at = telvo::LocalTime{2026, 12, 21, 13, 45, 0, 0.0};
+
+  telvo::RunContext run;
+  run.hostDir = argv[1];
+  run.ownDir = argv[1];
+  run.versionText = "1.05\xE1";
+  const int count = argc > 2 ? std::atoi(argv[2]) : 1;
+  const std::string target = argc > 3 ? argv[3] : "123/045";
+  const std::string requestText = argc > 4 ? argv[4] : "";
+  run.textMode = requestText.empty() ? 0 : 1;
+  try {
+    for (int i = 0; i < count; ++i) telvo::SendRequest(run, run.messageDir, target, requestText);
+  } catch (const telvo::RunError& error) {
+    std::fprintf(stderr, "telvo_one_request: %s\n", telvo::ReportText(error).c_str());
+    return error.status;
+  }
+  return 0;
+}

@@ -1,0 +1,70 @@
+// The request lines and the report on the run screen (video memory), and their plain lines for
+// the run without a screen. Built once the screen toolkit's video memory is part of the core.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/video.h"
+#include "requests/host_files.h"
+#include "requests/send_request.h"
+
+namespace telvo {
+namespace {
+
+using test::HostFiles;
+using test::MakeRun;
+
+// The characters and the attributes of count cells of a row, from column on (1-based).
+std::string Chars(int row, int column, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += static_cast<char>(ReadCell(row - 1, column - 1 + i).ch);
+  return out;
+}
+std::string Attrs(int row, int column, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += static_cast<char>(ReadCell(row - 1, column - 1 + i).attr);
+  return out;
+}
+
+TEST(RequestScreen, LinesAndReportAsTheScreenShowsThem) {
+  HostFiles host;
+  FillCells(0, 0, kScreenCells, {'.', 0x07});
+  RunContext run = MakeRun(host);
+  testing::internal::CaptureStdout();
+  SendRequest(run, run.messageDir, "123/045", "");
+  const std::string plain = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(Chars(13, 13, 54), " Sender                 Receiver             Net/Node ");
+  EXPECT_EQ(Attrs(13, 13, 54), std::string(54, '\x1F'));
+  EXPECT_EQ(Chars(15, 13, 54),
+            test::Padded(" Jane Doe", 24) + test::Padded("John Smith", 21) + "123/045  ");
+  EXPECT_EQ(Attrs(15, 13, 54), std::string(54, '\x4F'));
+  // " Writing Msg #48 To John Smith " is 31 characters: from column 40 - 15 = 25.
+  EXPECT_EQ(Chars(17, 13, 54),
+            std::string(12, ' ') + " Writing Msg #48 To John Smith " + std::string(11, ' '));
+  EXPECT_EQ(Attrs(17, 13, 54), std::string(54, '\x4F'));
+  // Nothing outside the request area is touched.
+  EXPECT_EQ(Chars(13, 12, 1) + Chars(13, 67, 1) + Chars(14, 13, 54) + Chars(16, 13, 54),
+            std::string(110, '.'));
+
+  EXPECT_EQ(plain,
+            "Sender                 Receiver             Net/Node\n"
+            "Jane Doe               John Smith           123/045\n"
+            "Writing Msg #48 To John Smith\n");
+}
+
+TEST(RequestScreen, LongAddressEndsAtTheScreensEdge) {
+  HostFiles host;
+  FillCells(0, 0, kScreenCells, {'.', 0x07});
+  RunContext run = MakeRun(host);
+  const std::string address = "123/045" + std::string(30, '9');
+  testing::internal::CaptureStdout();
+  SendRequest(run, run.messageDir, address, "");
+  const std::string plain = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Chars(15, 58, 23), address.substr(0, 23));
+  EXPECT_NE(plain.find("System Operator      " + address.substr(0, 23) + "\n"), std::string::npos)
+      << plain;
+}
+
+}  // namespace
+}  // namespace telvo

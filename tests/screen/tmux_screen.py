@@ -1,0 +1,316 @@
+#!/usr/bin/python3
+"""The screen on a real terminal: runs screen_demo in tmux (private socket, UTF-8, an interactive
+bash with job control) and reads the screen back with capture-pane -e. Checks the window's
+glyphs and colours, the ESC byte shown as its glyph, blink, the clock's seconds moving on,
+suspend (Ctrl-Z) and fg, a start in the background, a resize to a smaller terminal and back, and the hand-back of the
+terminal (main screen, cursor visible, echo on) after an orderly end, Ctrl-C, exit(), abort(),
+the quit key (SIGQUIT) and a segmentation fault. Every wait polls the screen with a timeout.
+
+usage: tmux_screen.py SCREEN_DEMO_PROGRAM
+"""
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+DEMO = os.path.abspath(sys.argv[1])
+SOCKET = "telvo-screen-test-%d" % os.getpid()
+TIMEOUT = 15.0
+
+
+NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
+
+
+class Cell:
+    def __init__(self, data, fg, bright, bg, blink):
+        self.data, self.fg, self.bright, self.bg, self.blink = data, fg, bright, bg, blink
+
+
+class Capture:
+    """The pane as capture-pane -p -e gives it: glyphs with their SGR colours. Bright shows as
+    bold or as the 90-97 colours, whichever tmux sends."""
+
+    def __init__(self, text, columns, lines):
+        self.columns, self.lines = columns, lines
+        self.buffer = [[Cell(" ", "default", False, "default", False) for _ in range(columns)]
+                       for _ in range(lines)]
+        fg, bg, bold, bright, blink = "default", "default", False, False, False
+        for row, line in enumerate(text.split("\n")[:lines]):
+            column, i = 0, 0
+            while i < len(line):
+                m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
+                if m:
+                    codes = [int(c) if c else 0 for c in m.group(1).split(";")]
+                    while codes:
+                        c = codes.pop(0)
+                        if c == 0:
+                            fg, bg, bold, bright, blink = "default", "default", False, False, False
+                        elif c == 1:
+                            bold = True
+                        elif c == 22:
+                            bold = False
+                        elif c == 5:
+                            blink = True
+                        elif c == 25:
+                            blink = False
+                        elif 30 <= c <= 37:
+                            fg, bright = NAMES[c - 30], False
+                        elif 90 <= c <= 97:
+                            fg, bright = NAMES[c - 90], True
+                        elif c == 39:
+                            fg, bright = "default", False
+                        elif 40 <= c <= 47:
+                            bg = NAMES[c - 40]
+                        elif c == 49:
+                            bg = "default"
+                        elif c in (38, 48) and codes[:1] == [5]:
+                            n = codes[1]
+                            codes = codes[2:]
+                            name, hi = NAMES[n % 8], n >= 8
+                            if c == 38:
+                                fg, bright = name, hi
+                            else:
+                                bg = name
+                    i += m.end()
+                    continue
+                if line[i] == "\x1b":
+                    i += 1
+                    continue
+                if column < columns:
+                    self.buffer[row][column] = Cell(line[i], fg, bright or bold, bg, blink)
+                column += 1
+                i += 1
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-u", "-L", SOCKET, "-f", "/dev/null", *args],
+                          check=True, capture_output=True, text=True).stdout
+
+
+def pane(fmt):
+    return tmux("display-message", "-p", "-t", "t", fmt).strip()
+
+
+def capture():
+    """The pane as a pyte screen of its size, colours included."""
+    width, height = (int(v) for v in pane("#{pane_width} #{pane_height}").split())
+    return Capture(tmux("capture-pane", "-p", "-e", "-t", "t"), width, height)
+
+
+def row_text(screen, row):
+    return "".join(screen.buffer[row][c].data for c in range(screen.columns))
+
+
+def wait_for(what, check):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        result = check()
+        if result:
+            return result
+        time.sleep(0.05)
+    fail("timed out waiting for " + what + " (pane " + pane("#{pane_width}x#{pane_height}") +
+         ")\n--- pane ---\n" +
+         tmux("capture-pane", "-p", "-t", "t"))
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def expect(condition, message):
+    if not condition:
+        fail(message)
+
+
+def window_shown():
+    s = capture()
+    return s if s.columns >= 67 and s.buffer[7][11].data == "\u2554" and \
+        s.buffer[7][66].data == "\u2557" else None
+
+
+def clock_text(screen):
+    return "".join(screen.buffer[9][c].data for c in range(54, 64))
+
+
+def cell(screen, row, column):
+    c = screen.buffer[row - 1][column - 1]
+    return (c.data, c.fg, c.bright, c.bg, c.blink)
+
+
+def type_line(line):
+    tmux("send-keys", "-t", "t", "-l", line)
+    tmux("send-keys", "-t", "t", "Enter")
+
+
+def check_handed_back(marker, what=""):
+    screen = wait_for(marker, lambda: (lambda s: s if any(marker in row_text(s, r)
+                                                          for r in range(s.lines)) else None)(capture()))
+    expect(pane("#{alternate_on}") == "0", "still on the alternate screen after " + marker + what)
+    expect(pane("#{cursor_flag}") == "1", "cursor left hidden after " + marker)
+    return screen
+
+
+def main():
+    logs = tempfile.mkdtemp(prefix="telvo-tmux-")
+    os.mkdir(os.path.join(logs, "crash"))
+    env = {"LANG": "C.UTF-8", "TERM": "tmux-256color", "PS1": "$ ", "HOME": logs,
+           "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+           "TSAN_OPTIONS": "log_path=%s/tsan" % logs, "ASAN_OPTIONS": "log_path=%s/asan" % logs,
+           "UBSAN_OPTIONS": "log_path=%s/ubsan" % logs}
+    command = ["env", "-i"] + ["%s=%s" % kv for kv in env.items()] + \
+        ["bash", "--norc", "--noprofile", "-i"]
+    tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "25", " ".join(map(shlex.quote, command)))
+    try:
+        wait_for("the shell prompt", lambda: "$" in row_text(capture(), 0))
+        run_orderly()
+        run_background_start()
+        run_interrupt()
+        run_exit_path()
+        run_abort_path()
+        leftovers = [f for f in os.listdir(logs) if f.split(".")[0] in ("tsan", "asan", "ubsan")]
+        expect(not leftovers, "sanitizer reports: %s" % leftovers)
+    finally:
+        subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
+        shutil.rmtree(logs, ignore_errors=True)
+    print("tmux: window, colours, clock, suspend, resize and hand-back all as expected")
+
+
+def run_orderly():
+    # The program runs as a job of its own, so that Ctrl-Z stops it alone.
+    type_line("clear; %s" % shlex.quote(DEMO))
+    wait_for("the raised window", window_shown)
+    s = wait_for("the clock", lambda: (lambda c: c if c and re.fullmatch(
+        r"[ 1]\d:\d\d:\d\d[ap]m", clock_text(c)) else None)(window_shown()))
+    expect(pane("#{alternate_on}") == "1", "the screen is not on the alternate screen")
+    expect(pane("#{cursor_flag}") == "0", "the cursor shows while the program hides it")
+    top = row_text(s, 7)[11:67]
+    expect(top == "\u2554\u2561Screen Demo\u255e" + "\u2550" * 41 + "\u2557", "top edge: %r" % top)
+    # Style 8 on grey: top edge and left side bright white, right side and bottom edge black.
+    expect(cell(s, 8, 12) == ("\u2554", "white", True, "white", False), "corner %r" % (cell(s, 8, 12),))
+    expect(cell(s, 8, 14)[1:3] == ("white", True), "title colour %r" % (cell(s, 8, 14),))
+    expect(cell(s, 8, 67) == ("\u2557", "black", False, "white", False), "%r" % (cell(s, 8, 67),))
+    expect(cell(s, 12, 12) == ("\u2551", "white", True, "white", False), "%r" % (cell(s, 12, 12),))
+    expect(cell(s, 12, 67) == ("\u2551", "black", False, "white", False), "%r" % (cell(s, 12, 67),))
+    expect(cell(s, 19, 40) == ("\u2550", "black", False, "white", False), "%r" % (cell(s, 19, 40),))
+    expect(cell(s, 10, 15) == ("2", "black", True, "white", False), "date %r" % (cell(s, 10, 15),))
+    data = row_text(s, 12)[14:33]
+    expect(data == "data: \u2190[31mred?\u2190[0m", "data line %r" % data)
+    expect(cell(s, 13, 27)[1:4] == ("black", True, "white"), "ESC bytes changed colours")
+    expect(cell(s, 15, 15) == ("b", "red", False, "blue", True), "blink %r" % (cell(s, 15, 15),))
+    expect(cell(s, 10, 55)[1:4] == ("black", True, "white"), "clock colour %r" % (cell(s, 10, 55),))
+
+    first = clock_text(s)
+    wait_for("the clock's seconds to move on", lambda: clock_text(capture()) != first)
+
+    # Ctrl-Z hands the terminal back; fg takes it again and redraws.
+    tmux("send-keys", "-t", "t", "C-z")
+    wait_for("the suspended job", lambda: pane("#{alternate_on}") == "0" and
+             any("Stopped" in row_text(capture(), r) for r in range(25)))
+    expect(pane("#{cursor_flag}") == "1", "cursor hidden while suspended")
+    type_line("fg")
+    s = wait_for("the redrawn window", window_shown)
+    expect(pane("#{alternate_on}") == "1", "not back on the alternate screen after fg")
+    again = clock_text(s)
+    wait_for("the clock after fg", lambda: clock_text(capture()) != again)
+
+    # A smaller terminal shows the top-left part; back at 80 x 25 all of it.
+    tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
+    s = wait_for("the cut window", lambda: (lambda c: c if c.columns == 60 and
+                 c.buffer[7][11].data == "\u2554" and c.buffer[7][59].data == "\u2550" and
+                 row_text(c, 9)[14:24] == "22/12/2026" else None)(capture()))
+    # tmux keeps the cut-off cells, so the old clock shows at once: wait until the program draws
+    # the right part again (its seconds move on).
+    tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
+    stale = clock_text(wait_for("the pane at 80 x 25", window_shown))
+    wait_for("the whole window redrawn", lambda: (lambda c: c and clock_text(c) != stale)(
+        window_shown()))
+
+    tmux("send-keys", "-t", "t", "Enter")
+    wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
+    type_line("echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -qx echo && echo ECHO=on")
+    s = check_handed_back("EXIT=0")
+    rows = [row_text(s, r) for r in range(s.lines)]
+    held = [i for i, r in enumerate(rows) if "held back until the screen is gone" in r]
+    ended = [i for i, r in enumerate(rows) if r.startswith("EXIT=0")]
+    expect(held and ended and held[0] < ended[0], "held-back line missing or out of order")
+    wait_for("echo restored", lambda: any("ECHO=on" in row_text(capture(), r) for r in range(25)))
+
+
+def demo_state():
+    """The process state letter (R, S, T...) of this test's screen_demo, or None."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.readlink("/proc/%s/exe" % pid) != DEMO:
+                continue
+            with open("/proc/%s/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            pass
+    return None
+
+
+def run_background_start():
+    # Started with &, the program must not take the terminal; it stops at its first read of the
+    # terminal (SIGTTIN), and fg brings it and its screen up.
+    type_line("clear; %s &" % shlex.quote(DEMO))
+    wait_for("the background job to stop", lambda: demo_state() == "T")
+    expect(pane("#{alternate_on}") == "0", "a background job took the terminal")
+    expect("\u2554" not in "".join(row_text(capture(), r) for r in range(25)),
+           "a background job drew on the terminal")
+    type_line("fg")
+    wait_for("the window after fg", window_shown)
+    tmux("send-keys", "-t", "t", "Enter")
+    wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
+    type_line("echo EXIT=$?")
+    check_handed_back("EXIT=0")
+
+
+def run_interrupt():
+    # The stop signals are the main thread's: it records them, leaves its pause at once and
+    # stops the screen on its way out.
+    type_line("clear; %s interrupt" % shlex.quote(DEMO))
+    wait_for("the window (interrupt)", window_shown)
+    tmux("send-keys", "-t", "t", "C-c")
+    wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
+    type_line("echo EXIT=$?")
+    check_handed_back("EXIT=130")
+
+
+def run_exit_path():
+    type_line("clear; %s exit; echo EXIT=$?" % shlex.quote(DEMO))
+    wait_for("the window (exit path)", window_shown)
+    tmux("send-keys", "-t", "t", "Enter")
+    check_handed_back("EXIT=0")
+
+
+def run_crash(ending, key, status):
+    """A crash with the screen up: the terminal is handed back from the signal handler. It runs
+    in a plain sh, so that no job-control shell restores the terminal on the program's behalf;
+    sanitizer reports of the deliberate crash go to a directory of their own."""
+    inner = ("trap 'echo' QUIT; ASAN_OPTIONS=log_path=$HOME/crash/asan TSAN_OPTIONS=log_path=$HOME/crash/tsan "
+             "%s %s; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -qx echo && echo ECHO=on"
+             % (shlex.quote(DEMO), ending))
+    type_line("clear; sh -c %s" % shlex.quote(inner))
+    wait_for("the window (%s)" % (ending or key), window_shown)
+    tmux("send-keys", "-t", "t", key)
+    s = check_handed_back("EXIT=", ending or key)
+    text = "\n".join(row_text(s, r) for r in range(s.lines))
+    if status is not None:
+        expect("EXIT=%d" % status in text, "%s ended otherwise: %s" % (ending or key, text.strip()))
+    wait_for("echo restored after " + (ending or key),
+             lambda: any("ECHO=on" in row_text(capture(), r) for r in range(25)))
+
+
+def run_abort_path():
+    run_crash("abort", "Enter", 134)
+    run_crash("", "C-\\", 131)  # SIGQUIT from the terminal's quit key
+    run_crash("segv", "Enter", None)  # the status depends on the sanitizer in use
+
+
+if __name__ == "__main__":
+    main()
