@@ -271,7 +271,6 @@ std::vector<E2eCase> Cases() {
 class EndToEnd : public ::testing::TestWithParam<E2eCase> {
  public:
   void SetUp() override {
-    if (RunStubsInPlace()) GTEST_SKIP() << "screen toolkit and request writer not merged yet";
     ASSERT_FALSE(FaketimeLibrary().empty())
         << "libfaketimeMT.so.1 not found: apt-get install faketime, or set TELVO_FAKETIME_LIB";
   }

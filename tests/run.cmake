@@ -4,11 +4,7 @@ set(TELVO_FAKETIME_DIRS /usr/lib/x86_64-linux-gnu/faketime /usr/lib/aarch64-linu
                         /usr/lib/i386-linux-gnu/faketime /usr/lib/faketime /usr/local/lib/faketime)
 find_file(TELVO_FAKETIME_LIB libfaketimeMT.so.1 PATHS ${TELVO_FAKETIME_DIRS} NO_DEFAULT_PATH)
 
-# TEMPORARY: while src/run/zz_temp_stubs.cpp stands in for the screen and the request writer the
-# program shows nothing, so the terminal test waits for their merge.
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/run/zz_temp_stubs.cpp)
 add_test(NAME run_screen_tmux
-         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/run/tmux_run_screen.py
-                 $<TARGET_FILE:telvo> ${CMAKE_SOURCE_DIR} ${TELVO_FAKETIME_LIB})
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/run/tmux_run_screen.py
+          $<TARGET_FILE:telvo> ${CMAKE_SOURCE_DIR} ${TELVO_FAKETIME_LIB})
 set_tests_properties(run_screen_tmux PROPERTIES TIMEOUT 120)
-endif()

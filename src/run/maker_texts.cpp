@@ -1,15 +1,7 @@
 // The maker's texts on the run screen and the closing banner.
 #include "run/maker_texts.h"
 
-#if __has_include("requests/tagline.h")
 #include "requests/tagline.h"
-#else
-// TEMPORARY until the request writer's tagline lands on main.
-namespace telvo {
-inline constexpr const char* kMakerName = "Orrin Telvane";
-inline std::string YearRange(int year) { return "1994-" + std::to_string(year); }
-}  // namespace telvo
-#endif
 
 namespace telvo {
 

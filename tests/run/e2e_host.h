@@ -151,8 +151,10 @@ class SampleHost {
 
   // The environment of a run on this host at a date ("2026-12-07 10:00:00", local time).
   EnvChanges Environment(const std::string& date) const {
-    return {{"OMBPATH", own().string()}, {"GTPATH", gt().string()},
-            {"TELVO_DRIVE_C", root()},   {"LD_PRELOAD", FaketimeLibrary()},
+    return {{"OMBPATH", own().string()},
+            {"GTPATH", gt().string()},
+            {"TELVO_DRIVE_C", root()},
+            {"LD_PRELOAD", FaketimeLibrary()},
             {"FAKETIME", "@" + date},
             {"DONT_FAKE_MONOTONIC", "1"},
             // An AddressSanitizer build accepts the preload library ahead of its runtime.

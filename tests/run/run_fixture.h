@@ -15,15 +15,7 @@
 #include "platform/video.h"
 #include "support/temp_dir.h"
 
-namespace telvo {
-// TEMPORARY: defined while src/run/zz_temp_stubs.cpp stands in for the screen toolkit and the
-// request writer; the run tests skip then.
-extern const bool kRunStubsInPlace __attribute__((weak));
-}  // namespace telvo
-
 namespace telvo::test {
-
-inline bool RunStubsInPlace() { return &kRunStubsInPlace != nullptr; }
 
 // Sets (or, with nullopt, unsets) an environment variable until the end of the scope.
 class ScopedEnv {
@@ -54,7 +46,6 @@ class ScopedEnv {
 class RunTest : public ::testing::Test {
  public:
   void SetUp() override {
-    if (RunStubsInPlace()) GTEST_SKIP() << "screen toolkit and request writer not merged yet";
     ResetVideo();
     pauseSettings.enabled = false;
     pauseSettings.asked.clear();
