@@ -9,8 +9,9 @@ sample host copied to a temporary directory and the date set by faketime (a Mond
      visible), status 0.
   2. A run on a day that is not the day: the notice window, the banner, the hand-back; nothing
      written.
-  3. SIGTERM during the pause after the requests: the run ends at once without the banner, hands
-     the terminal back, reports on standard error and ends with status 143.
+  3. A stop signal in each kind of pause (SIGTERM after the requests, SIGINT during the day-check
+     notice, SIGHUP during the closing banner): the run ends at once (no banner after the first
+     two), hands the terminal back, reports on standard error, status 128 + the signal.
 
 Every wait polls capture-pane until the screen shows what is expected or a deadline passes.
 
@@ -60,6 +61,8 @@ def wait_for(what, test, timeout=TIMEOUT):
         if time.monotonic() > deadline:
             failures.append("timed out waiting for " + what)
             print("\n".join(rows))
+            if current is not None:
+                print(current.state())
             raise SystemExit(report())
         time.sleep(0.05)
 
@@ -103,8 +106,17 @@ class Run:
         self.script = ("%s & echo $! > %s; wait $!; echo $? > %s; exec sleep 3600"
                        % (command, shlex.quote(self.pid_file), shlex.quote(self.status_file)))
 
+    def state(self):
+        """What telvo is doing, for a wait that timed out."""
+        pid = open(self.pid_file).read().strip() if os.path.exists(self.pid_file) else ""
+        status = open(self.status_file).read().strip() if os.path.exists(self.status_file) else ""
+        ps = subprocess.run(["ps", "-o", "pid,pgid,tpgid,stat,wchan:20,cmd", "-p", pid or "1"],
+                            capture_output=True, text=True).stdout
+        return "telvo pid %s, exit status %r\n%s" % (pid, status, ps)
+
     def start(self):
-        global SOCKET, runs
+        global SOCKET, runs, current
+        current = self
         tmux_kill()
         runs += 1
         SOCKET = "%s-%d" % (SOCKET_BASE, runs)
@@ -138,6 +150,7 @@ class Run:
 
 
 runs = 0
+current = None  # the Run under test, for the state shown when a wait times out
 CLOCK = re.compile(r" ?1?\d:\d\d:\d\d[ap]m")
 
 
@@ -154,6 +167,10 @@ def serve_fifo(fifo, data):
                 failures.append("telvo never opened " + fifo)
                 raise SystemExit(report())
             time.sleep(0.01)
+    # A fresh FIFO takes the name before this one is written and closed, so the next open waits
+    # for the next serve instead of meeting this writer before it is closed.
+    os.mkfifo(fifo + ".next")
+    os.rename(fifo + ".next", fifo)
     os.set_blocking(fd, True)
     os.write(fd, data)
     os.close(fd)
@@ -223,27 +240,36 @@ def not_the_day_run():
     check("nothing written", run.records() == 47)
 
 
-def stopped_run():
-    print("-- SIGTERM during the pause after the requests")
-    run = Run(["MON", "123/045"])
+def stopped_run(args, waiting_for, shown, signum, records):
+    """A stop signal during one of the pauses: the pause ends at once, nothing more is shown or
+    written, the terminal is handed back and the status is 128 + the signal."""
+    name = signal.Signals(signum).name
+    print("-- %s during the pause after %s" % (name, waiting_for))
+    run = Run(args)
     run.start()
-    wait_for("the report", lambda r: "Writing Msg #48 To Ben Okafor" in r[16])
-    os.kill(run.pid(), signal.SIGTERM)
+    wait_for(waiting_for, lambda r: any(shown in row for row in r))
+    os.kill(run.pid(), signum)
     started = time.monotonic()
     status = run.wait_status()
     elapsed = time.monotonic() - started
     check("ended within 1 s of the signal (%.2f s)" % elapsed, elapsed < 1.0)
-    run.check_handed_back(143)
-    rows = wait_for("the stop report", lambda r: any("telvo: Stopped by signal 15" in row for row in r))
-    check("no banner", not any("Thank You" in row for row in rows))
-    check("the message written stays", run.records() == 48 and status == 143)
+    run.check_handed_back(128 + signum)
+    rows = wait_for("the stop report",
+                    lambda r: any("telvo: Stopped by signal %d" % signum in row for row in r))
+    if "Thank You" not in shown:
+        check("no banner", not any("Thank You" in row for row in rows))
+    check("%d messages in the base" % records, run.records() == records and status == 128 + signum)
 
 
 if __name__ == "__main__":
     try:
         weekday_run()
         not_the_day_run()
-        stopped_run()
+        stopped_run(["MON", "123/045"], "the report", "Writing Msg #48 To Ben Okafor",
+                    signal.SIGTERM, 48)
+        stopped_run(["TUE", "123/045"], "the day-check notice", "Today is MONDAY, Nothing done",
+                    signal.SIGINT, 47)
+        stopped_run(["MON"], "the closing banner", "Thank You For Using TELVO", signal.SIGHUP, 47)
     finally:
         code = report()
     sys.exit(code)
