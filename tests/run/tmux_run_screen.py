@@ -63,7 +63,7 @@ def wait_for(what, test, timeout=TIMEOUT):
             print("\n".join(rows))
             if current is not None:
                 print(current.state())
-            raise SystemExit(report())
+            raise SystemExit(1)
         time.sleep(0.05)
 
 
@@ -73,11 +73,17 @@ def check(what, ok):
         failures.append(what)
 
 
+roots = []  # the sample hosts of the runs: removed at the end, kept for a look when a check failed
+
+
 def report():
     tmux_kill()
     if failures:
         print("FAILED:\n  " + "\n  ".join(failures))
+        print("sample hosts kept in:\n  " + "\n  ".join(roots))
         return 1
+    for root in roots:
+        shutil.rmtree(root, ignore_errors=True)
     print("all passed")
     return 0
 
@@ -91,6 +97,7 @@ class Run:
 
     def __init__(self, args):
         self.root = tempfile.mkdtemp(prefix="telvo-tmux-")
+        roots.append(self.root)
         shutil.copytree(os.path.join(SOURCE, "examples", "drive_c"), self.root, dirs_exist_ok=True)
         subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "examples", "make_sample_host.py"),
                         self.root], check=True)
@@ -136,7 +143,7 @@ class Run:
         while not os.path.exists(self.status_file) or not open(self.status_file).read().strip():
             if time.monotonic() > deadline:
                 failures.append("telvo did not end")
-                raise SystemExit(report())
+                raise SystemExit(1)
             time.sleep(0.02)
         return int(open(self.status_file).read())
 
@@ -165,7 +172,7 @@ def serve_fifo(fifo, data):
         except OSError:  # ENXIO: no reader yet
             if time.monotonic() > deadline:
                 failures.append("telvo never opened " + fifo)
-                raise SystemExit(report())
+                raise SystemExit(1)
             time.sleep(0.01)
     # A fresh FIFO takes the name before this one is written and closed, so the next open waits
     # for the next serve instead of meeting this writer before it is closed.
@@ -270,6 +277,8 @@ if __name__ == "__main__":
         stopped_run(["TUE", "123/045"], "the day-check notice", "Today is MONDAY, Nothing done",
                     signal.SIGINT, 47)
         stopped_run(["MON"], "the closing banner", "Thank You For Using TELVO", signal.SIGHUP, 47)
-    finally:
-        code = report()
+    except SystemExit as stop:
+        if stop.code not in (None, 0, 1):
+            failures.append(str(stop.code))
+    code = report()
     sys.exit(code)
