@@ -12,8 +12,9 @@ int main() {
   auto wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  double cpuMs = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 +
-                 usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+  const long long cpuUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+                          usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+  const double cpuMs = static_cast<double>(cpuUs) / 1000.0;
   std::printf("pause 3000 ms: wall %.1f ms, CPU %.3f ms (user+sys, whole process)\n", wall.count(),
               cpuMs);
   return cpuMs < 10.0 ? 0 : 1;

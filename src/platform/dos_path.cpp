@@ -105,8 +105,9 @@ std::string ResolveDosPath(const std::string& dosPath) {
 
 void RaiseMissing(const std::string& linuxPath) {
   std::size_t slash = linuxPath.find_last_of('/');
-  std::string directory = slash == std::string::npos ? "." : linuxPath.substr(0, slash);
-  if (directory.empty()) directory = "/";
+  const std::string directory = slash == std::string::npos ? std::string(".")
+                                : slash == 0               ? std::string("/")
+                                                           : linuxPath.substr(0, slash);
   if (!IsDirectory(directory)) RaiseRunError("Path not found", linuxPath, kExitNoInput);
   RaiseRunError("File not found", linuxPath, kExitNoInput);
 }

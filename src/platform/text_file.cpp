@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/dos_path.h"
 #include "platform/run_error.h"
@@ -58,11 +59,12 @@ LineReader::~LineReader() {
 bool LineReader::Fill() {
   ssize_t got;
   do {
-    got = read(fd_, buffer_, sizeof buffer_);
+    got = read(fd_, buffer_, sizeof buffer_ - 1);
   } while (got < 0 && errno == EINTR);
   if (got < 0) RaiseErrno(errno, path_, false);
   begin_ = 0;
   end_ = static_cast<std::size_t>(got);
+  buffer_[end_] = '\0';
   if (got == 0) ended_ = true;
   return got > 0;
 }
@@ -79,12 +81,8 @@ bool LineReader::ReadLine(std::string& line, std::size_t keep) {
         continue;
       }
     }
-    std::size_t stop = begin_;
-    while (stop < end_) {
-      char c = buffer_[stop];
-      if (c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ) break;
-      ++stop;
-    }
+    // The buffer ends in a NUL, which strcspn stops at like the NULs of the data.
+    std::size_t stop = begin_ + std::strcspn(buffer_ + begin_, "\r\n\x1A");
     if (stop > begin_) {
       any = true;
       std::size_t room = keep > line.size() ? keep - line.size() : 0;

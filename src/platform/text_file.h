@@ -32,7 +32,7 @@ class LineReader {
   bool Fill();
   std::string path_;
   int fd_ = -1;
-  char buffer_[65536];
+  char buffer_[65536 + 1];  // one more for the NUL that ends a scan
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;   // end of file or Ctrl-Z seen
