@@ -135,7 +135,7 @@ TEST_F(StartUpTest, MissingEnvironmentVariableShowsItsScreenAndEndsWith78) {
     std::filesystem::remove(host.path() / "schedule.bbs");
     pauseSettings.asked.clear();
     RunContext run;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStdout();  // not a terminal then: the error screen takes none
     EXPECT_EQ(StartUp(run), 78);
     const std::string transcript = testing::internal::GetCapturedStdout();
     EXPECT_EQ(transcript.substr(0, transcript.find('\n')), c.firstLine);

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "platform/dos_path.h"
-#include "platform/pause.h"
 #include "platform/presenter.h"
 #include "platform/run_error.h"
 #include "platform/stop_signal.h"
@@ -56,6 +55,7 @@ int Run(RunContext& run, int argc, char** argv) {
   const int status = StartUp(run);
   StopIfSignalled();
   if (status != kExitOk) return status;
+  TakeScreen();  // only now: an error of start-up leaves the terminal untouched
   ShowCursor(false);
   run.commandTail = CommandTail(argc, argv);
   run.textMode = 0;
@@ -72,8 +72,6 @@ int Run(RunContext& run, int argc, char** argv) {
 
 int MainFlow(int argc, char** argv) {
   InstallStopSignals();
-  // Without a screen nobody reads it: the pauses that exist for a person go too.
-  pauseSettings.enabled = StartPresenter();
   RunContext run;
   int status = kExitOk;
   try {

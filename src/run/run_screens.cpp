@@ -1,6 +1,8 @@
 // The screen preparation, the run screen and the closing sequence.
 #include "run/run_screens.h"
 
+#include "platform/pause.h"
+#include "platform/presenter.h"
 #include "platform/video.h"
 #include "run/maker_texts.h"
 #include "run/run_text.h"
@@ -22,6 +24,10 @@ void Frame(int top, int left, int bottom, int right, int style) {
 int RunYear(const RunContext& run) { return DigitValue(run.dateText.substr(6)); }
 
 }  // namespace
+
+void TakeScreen() {
+  if (!ScreenPresent()) pauseSettings.enabled = StartPresenter();
+}
 
 void RestoreScreen() {
   const int saved = ReadCell(19, 0).attr;  // row 20, column 1

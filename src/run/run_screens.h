@@ -6,6 +6,10 @@
 
 namespace telvo {
 
+// Starts showing video memory on the terminal, when there is one and it is not shown yet.
+// Without a screen the pauses, which exist for a person to read it, are turned off.
+void TakeScreen();
+
 // Hides the cursor, clears the screen and wipes it (RestoreScreen).
 void PrepareScreen(RunContext& run);
 

@@ -114,6 +114,7 @@ int StartUp(RunContext& run) {
 
 int SetupError(RunContext& run, const std::string& firstLine, const std::string& secondLine,
                int secondRow) {
+  TakeScreen();
   for (int ring = 0; ring < 3; ++ring) ConsoleBell();
   CentredErrorLine(11, firstLine);
   CentredErrorLine(secondRow, secondLine);

@@ -9,7 +9,9 @@ sample host copied to a temporary directory and the date set by faketime (a Mond
      visible), status 0.
   2. A run on a day that is not the day: the notice window, the banner, the hand-back; nothing
      written.
-  3. A stop signal in each kind of pause (SIGTERM after the requests, SIGINT during the day-check
+  3. A missing OMBPATH: the red error lines over the screen, the banner, status 78. A missing
+     host file: the report on the terminal as the program left it, status 66.
+  4. A stop signal in each kind of pause (SIGTERM after the requests, SIGINT during the day-check
      notice, SIGHUP during the closing banner): the run ends at once (no banner after the first
      two), hands the terminal back, reports on standard error, status 128 + the signal.
 
@@ -95,7 +97,7 @@ def tmux_kill():
 class Run:
     """One run of telvo in a fresh tmux session on a fresh copy of the sample host."""
 
-    def __init__(self, args):
+    def __init__(self, args, unset=()):
         self.root = tempfile.mkdtemp(prefix="telvo-tmux-")
         roots.append(self.root)
         shutil.copytree(os.path.join(SOURCE, "examples", "drive_c"), self.root, dirs_exist_ok=True)
@@ -108,6 +110,8 @@ class Run:
                "TELVO_DRIVE_C": self.root, "LD_PRELOAD": FAKETIME_LIB,
                "FAKETIME": "@2026-12-07 10:00:00", "DONT_FAKE_MONOTONIC": "1", "LANG": "C.UTF-8",
                "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        for name in unset:
+            del env[name]
         command = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
         command += " " + " ".join(shlex.quote(a) for a in [TELVO] + args)
         self.script = ("%s & echo $! > %s; wait $!; echo $? > %s; exec sleep 3600"
@@ -247,6 +251,31 @@ def not_the_day_run():
     check("nothing written", run.records() == 47)
 
 
+def setup_error_run():
+    print("-- OMBPATH not set")
+    run = Run(["NOW", "123/045"], unset=("OMBPATH",))
+    run.start()
+    first = "  The OMBPATH Evironment variable is not SET "
+    second = "  Place 'SET OMBPATH=drive:\\path' in your AUTOEXEC.BAT file "
+    rows = wait_for("the error lines", lambda r: first.strip() in r[10])
+    check("first line from column 18 on row 11", at(rows, 11, 18, len(first)) == first)
+    check("second line centred on row 13", at(rows, 13, 40 - len(second) // 2, len(second)) == second)
+    wait_for("the closing banner", lambda r: "Thank You For Using TELVO" in r[7])
+    run.check_handed_back(78)
+    check("nothing written", run.records() == 47)
+
+
+def missing_host_file_run():
+    print("-- schedule.bbs missing")
+    run = Run(["NOW", "123/045"])
+    os.remove(os.path.join(run.root, "GT", "schedule.bbs"))
+    run.start()
+    expected = "telvo: File not found: %s/GT/schedule.bbs" % run.root
+    rows = wait_for("the report", lambda r: expected in "".join(row.rstrip() for row in r))
+    run.check_handed_back(66)
+    check("no screen of the run was left behind", not any("TELVO" in row for row in rows))
+
+
 def stopped_run(args, waiting_for, shown, signum, records):
     """A stop signal during one of the pauses: the pause ends at once, nothing more is shown or
     written, the terminal is handed back and the status is 128 + the signal."""
@@ -272,6 +301,8 @@ if __name__ == "__main__":
     try:
         weekday_run()
         not_the_day_run()
+        setup_error_run()
+        missing_host_file_run()
         stopped_run(["MON", "123/045"], "the report", "Writing Msg #48 To Ben Okafor",
                     signal.SIGTERM, 48)
         stopped_run(["TUE", "123/045"], "the day-check notice", "Today is MONDAY, Nothing done",
