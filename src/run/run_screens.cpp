@@ -62,8 +62,7 @@ void RunScreen(RunContext& run) {
   VPRINT(19, CentredColumn(maker, 40), maker, attr);
 }
 
-void CloseDown(RunContext& run) {
-  CLOCK(0);
+void ShowClosingBanner(const RunContext& run) {
   SetTextColours(15, 0);
   ClearScreen();
   Frame(6, 20, 18, 58, kRaised);
@@ -73,6 +72,11 @@ void CloseDown(RunContext& run) {
                                 BannerMakerLine(RunYear(run)), contacts[0], contacts[1],
                                 contacts[2]};
   for (int i = 0; i < 5; ++i) VPRINT(8 + 2 * i, CentredColumn(lines[i], 39), lines[i], attr);
+}
+
+void CloseDown(RunContext& run) {
+  CLOCK(0);
+  ShowClosingBanner(run);
   DELAY(3000);
   RestoreScreen();
 }

@@ -16,6 +16,9 @@ void PrepareScreen(RunContext& run);
 // Draws the run screen (windows, date, title, maker line) and starts the clock.
 void RunScreen(RunContext& run);
 
+// Clears the screen to bright white on black and draws the closing banner on it.
+void ShowClosingBanner(const RunContext& run);
+
 // Stops the clock, shows the closing banner, pauses and restores the screen. Returns; the caller
 // ends the program.
 void CloseDown(RunContext& run);
