@@ -266,6 +266,16 @@ std::vector<E2eCase> Cases() {
                    "Mara Quill             Ben Okafor           123/045"},
        .err =
            "telvo: Path not found: C:\\GT\\MAIN\\GTMSGS (drive not mapped: set TELVO_DRIVE_C)\n"},
+      {.name = "ControlCharacterInTheMessageAreaPath",
+       .args = {"NOW", "123/045"},
+       .setup =
+           [](SampleHost& host) {
+             host.Write("GT/GTMDIR.BBS", CrLfLines({"01~C:\\GT\\MA\x1B[2JIN, Main"}));
+           },
+       .status = 66,
+       .notices = {"Sender                 Receiver             Net/Node",
+                   "Mara Quill             Ben Okafor           123/045"},
+       .err = "telvo: Path not found: {root}/GT/MA\u2190[2JIN/GTMSGS\n"},
       {.name = "MissingTextListIsCreated",
        .args = {"NOW", "/T:NEW.LST", "123/045"},
        .status = 66,
