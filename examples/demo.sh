@@ -6,9 +6,8 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 telvo="$repo/build/telvo"
-if [[ ! -x "$telvo" ]]; then
-  (cd "$repo" && cmake --preset default >/dev/null && cmake --build --preset default --target telvo)
-fi
+"$repo/scripts/install-deps"
+(cd "$repo" && cmake --preset default >/dev/null && cmake --build --preset default --target telvo >/dev/null)
 
 root="$(mktemp -d "${TMPDIR:-/tmp}/telvo-demo-XXXXXX")"
 cp -R "$repo/examples/drive_c/." "$root/"
