@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/dos_path.h"
+#include "platform/open_for_update.h"
 #include "platform/run_error.h"
 #include "platform/stop_signal.h"
 
@@ -27,17 +28,7 @@ long long SteadyMs() {
 }  // namespace
 
 RecordFile::RecordFile(const std::string& dosPath) : path_(ResolveDosPath(dosPath)) {
-  do {
-    fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0 && errno == ENOENT) {
-    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) created_ = true;
-  }
-  if (fd_ < 0) {
-    if (errno == ENOENT) RaiseMissing(path_);
-    RaiseErrno(errno, path_, true);
-  }
+  fd_ = OpenForUpdate(path_, created_);
 }
 
 RecordFile::~RecordFile() {

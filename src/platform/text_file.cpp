@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/open_for_update.h"
 #include "platform/run_error.h"
 
 namespace telvo {
@@ -114,17 +115,7 @@ long CountLines(const std::string& dosPath) {
 }
 
 TextAppender::TextAppender(const std::string& dosPath) : path_(ResolveDosPath(dosPath)) {
-  do {
-    fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0 && errno == ENOENT) {
-    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) created_ = true;
-  }
-  if (fd_ < 0) {
-    if (errno == ENOENT) RaiseMissing(path_);
-    RaiseErrno(errno, path_, true);
-  }
+  fd_ = OpenForUpdate(path_, created_);
   struct stat info {};
   if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
   originalLength_ = info.st_size;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/text_file.h"
-#include "util/dos_helpers.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {
@@ -13,17 +13,7 @@ constexpr std::size_t kNodeListKeep = 80;     // only columns 1 to 80 of a node-
 constexpr std::size_t kLongLineKeep = 65536;  // more than any setting line holds
 constexpr long kSysopLinesForBoardName = 418;
 
-std::string Columns(const std::string& line, std::size_t first, std::size_t width) {
-  return first <= line.size() ? line.substr(first - 1, width) : std::string();
-}
-
 }  // namespace
-
-std::string TrimBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool NodeLineMatches(const std::string& line, const std::string& address) {
   return line.compare(0, 7, address) == 0;
@@ -34,7 +24,7 @@ std::string ReceiverName(const std::string& hostDir, const std::string& address)
   LineReader nodeList(hostDir + "\\nodelist.bbs");
   std::string line;
   while (nodeList.ReadLine(line, kNodeListKeep)) {
-    if (NodeLineMatches(line, address)) name = TrimBlanks(Columns(line, 62, 19));
+    if (NodeLineMatches(line, address)) name = TrimBlanks(LineColumns(line, 62, 80));
   }
   return name;
 }
@@ -68,35 +58,45 @@ std::string ScheduleAddress(const std::string& hostDir) {
   LineReader schedule(hostDir + "\\SCHEDULE.BBS");
   std::string line;
   while (schedule.ReadLine(line, kLongLineKeep)) {
-    if (line.starts_with("NET=")) net = Columns(line, 5, 3);
-    if (line.starts_with("NODE=")) node = Columns(line, 6, 3);
+    if (line.starts_with("NET=")) net = LineColumns(line, 5, 7);
+    if (line.starts_with("NODE=")) node = LineColumns(line, 6, 8);
   }
   return net + "/" + node;
 }
 
-void ReadOwnBoard(RunContext& run) {
-  const std::string sysopFile = run.hostDir + "\\sysop.bbs";
-  const bool nameFromSysopFile = CountLines(sysopFile) >= kSysopLinesForBoardName;
-  if (nameFromSysopFile) {
-    LineReader sysop(sysopFile);
-    std::string line;
-    while (sysop.ReadLine(line, kLongLineKeep)) {
-      if (line.find("BOARDNAME=") != std::string::npos) {
-        run.boardName = TrimBlanks(Columns(line, 12, std::string::npos));
-      }
-    }
-    int count = 0;
-    STRIPCHR(run.boardName, "\"", count);
-    run.boardName = TrimBlanks(run.boardName.substr(0, static_cast<std::size_t>(count)));
-  }
-
-  LineReader nodeList(run.hostDir + "\\NODELIST.BBS");
+bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found) {
+  LineReader nodeList(hostDir + "\\NODELIST.BBS");
   std::string line;
   while (nodeList.ReadLine(line, kNodeListKeep)) {
-    if (!NodeLineMatches(line, run.ownAddress)) continue;
-    if (!nameFromSysopFile) run.boardName = TrimBlanks(Columns(line, 41, 21));
-    run.sysopName = TrimBlanks(Columns(line, 62, 19));
-    return;
+    if (NodeLineMatches(line, address)) {
+      found = line;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SysopBoardName(const std::string& hostDir, std::string& name) {
+  LineReader sysop(hostDir + "\\sysop.bbs");
+  std::string line;
+  bool found = false;
+  while (sysop.ReadLine(line, kLongLineKeep)) {
+    if (line.find("BOARDNAME=") != std::string::npos) {
+      name = TrimBlanks(LineColumns(line, 12, line.size()));
+      found = true;
+    }
+  }
+  if (found) name = StripAndTrim(name, "\"");
+  return found;
+}
+
+void ReadOwnBoard(RunContext& run) {
+  const bool nameFromSysopFile = CountLines(run.hostDir + "\\sysop.bbs") >= kSysopLinesForBoardName;
+  if (nameFromSysopFile) SysopBoardName(run.hostDir, run.boardName);
+  std::string line;
+  if (FirstNodeLine(run.hostDir, run.ownAddress, line)) {
+    if (!nameFromSysopFile) run.boardName = TrimBlanks(LineColumns(line, 41, 61));
+    run.sysopName = TrimBlanks(LineColumns(line, 62, 80));
   }
 }
 

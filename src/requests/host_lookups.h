@@ -9,9 +9,6 @@
 
 namespace telvo {
 
-// Text with leading and trailing blanks (20 hex only) removed.
-std::string TrimBlanks(const std::string& text);
-
 // Whether the node-list line is the one of address: its first seven characters equal address.
 bool NodeLineMatches(const std::string& line, const std::string& address);
 
@@ -29,6 +26,13 @@ void FindMessageArea(const std::string& hostDir, std::string& messageDir);
 // The own address from the NET= and NODE= lines of SCHEDULE.BBS: "123/56" from NET=1234 and
 // NODE=56 (three characters of each at most; the last line of each kind wins).
 std::string ScheduleAddress(const std::string& hostDir);
+
+// The first node-list line (its first 80 columns) of address; false when there is none.
+bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found);
+
+// The board name of the last sysop.bbs line that holds BOARDNAME=: from column 12, blanks and
+// double quotes removed. False, and name untouched, when no line holds the key.
+bool SysopBoardName(const std::string& hostDir, std::string& name);
 
 // Re-reads the own board's name and sysop from sysop.bbs (418 lines or more: its last
 // BOARDNAME= line) and the first node-list line of run.ownAddress; a name that no line gives

@@ -6,6 +6,7 @@
 #include "platform/transcript.h"
 #include "requests/host_lookups.h"
 #include "screen/direct_video.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {

@@ -12,6 +12,7 @@
 #include "requests/request_lines.h"
 #include "requests/request_texts.h"
 #include "util/dos_helpers.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {

@@ -11,7 +11,7 @@
 #include "run/day_check.h"
 #include "run/pick_random_line.h"
 #include "run/run_screens.h"
-#include "run/run_text.h"
+#include "util/text_rules.h"
 #include "screen/direct_video.h"
 #include "util/dos_helpers.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/transcript.h"
-#include "run/run_text.h"
+#include "util/text_rules.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"
 #include "util/dos_helpers.h"

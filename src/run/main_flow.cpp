@@ -12,7 +12,7 @@
 #include "platform/video.h"
 #include "run/command_line.h"
 #include "run/run_screens.h"
-#include "run/run_text.h"
+#include "util/text_rules.h"
 #include "run/start_up.h"
 #include "screen/clock.h"
 

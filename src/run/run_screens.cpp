@@ -5,7 +5,7 @@
 #include "platform/presenter.h"
 #include "platform/video.h"
 #include "run/maker_texts.h"
-#include "run/run_text.h"
+#include "util/text_rules.h"
 #include "screen/clock.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"

@@ -7,17 +7,17 @@
 #include "platform/text_file.h"
 #include "platform/transcript.h"
 #include "platform/video.h"
+#include "requests/host_lookups.h"
 #include "run/run_screens.h"
-#include "run/run_text.h"
 #include "screen/direct_video.h"
 #include "util/daytime.h"
 #include "util/dos_helpers.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {
 
 constexpr int kErrorAttr = 0x4F;              // bright white on red
-constexpr std::size_t kNodeListKeep = 80;     // only columns 1 to 80 of a node-list line matter
 constexpr std::size_t kLongLineKeep = 65536;  // more than any setting line holds
 
 // The own address from schedule.bbs: the rest of the last line starting "NET" from its 5th
@@ -34,43 +34,9 @@ std::string ScheduleOwnAddress(const std::string& hostDir) {
   return net + "/" + node;
 }
 
-// The first node-list line whose first seven characters are the address; false when none is.
-bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found) {
-  LineReader nodeList(hostDir + "\\NODELIST.BBS");
-  std::string line;
-  while (nodeList.ReadLine(line, kNodeListKeep)) {
-    if (line.compare(0, 7, address) == 0) {
-      found = line;
-      return true;
-    }
-  }
-  return false;
-}
-
-// Removes every character of set and the blanks left at both ends.
-std::string StripAndTrim(std::string text, const std::string& set) {
-  int count = 0;
-  STRIPCHR(text, set, count);
-  text.resize(static_cast<std::size_t>(count));
-  return TrimBlankEnds(text);
-}
-
-// The board name from the last sysop.bbs line holding BOARDNAME=; empty when none does.
-std::string SysopBoardName(const std::string& hostDir) {
-  std::string name;
-  LineReader sysop(hostDir + "\\sysop.bbs");
-  std::string line;
-  while (sysop.ReadLine(line, kLongLineKeep)) {
-    if (line.find("BOARDNAME=") != std::string::npos) {
-      name = TrimBlankEnds(LineColumns(line, 12, line.size()));
-    }
-  }
-  return StripAndTrim(name, "\"");
-}
-
 void CentredErrorLine(int row, const std::string& text) {
   VPRINT(row, CentredColumn(text, 40), text, kErrorAttr);
-  TranscriptLine(TrimBlankEnds(text));
+  TranscriptLine(TrimBlanks(text));
 }
 
 }  // namespace
@@ -104,9 +70,9 @@ int StartUp(RunContext& run) {
       run.sysopName = TrimTrailingBlanks(LineColumns(nodeLine, 62, 80));
     }
   } else {
-    run.boardName = SysopBoardName(run.hostDir);
+    SysopBoardName(run.hostDir, run.boardName);
     if (FirstNodeLine(run.hostDir, run.ownAddress, nodeLine)) {
-      run.sysopName = TrimBlankEnds(LineColumns(nodeLine, 62, 80));
+      run.sysopName = TrimBlanks(LineColumns(nodeLine, 62, 80));
     }
   }
   return kExitOk;

@@ -1,5 +1,6 @@
-// Small text services of the run control: upper-casing of a to z, trimming of blanks, fixed
-// columns of a line, the decimal value of a digit text and the centring column of a line.
+// The text rules every part of the program shares: upper-casing of a to z, trimming of blanks
+// (20 hex only, never tabs), fixed columns of a line, the decimal value of a digit text and the
+// centring column of a line.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,11 @@ namespace telvo {
 std::string UpperAtoZ(std::string text);
 
 // Leading and trailing blanks (20 hex only, never tabs) removed.
-std::string TrimBlankEnds(const std::string& text);
+std::string TrimBlanks(const std::string& text);
 std::string TrimTrailingBlanks(const std::string& text);
+
+// Every character of set removed (STRIPCHR, cut to its count), then the blanks at both ends.
+std::string StripAndTrim(std::string text, const std::string& set);
 
 // Columns first to last (from 1, inclusive) of a line; only what the line holds of them.
 std::string LineColumns(const std::string& line, std::size_t first, std::size_t last);

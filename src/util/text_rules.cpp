@@ -1,5 +1,7 @@
-// Small text services of the run control.
-#include "run/run_text.h"
+// The shared text rules: case, blanks, columns, digits, centring.
+#include "util/text_rules.h"
+
+#include "util/dos_helpers.h"
 
 namespace telvo {
 
@@ -10,7 +12,7 @@ std::string UpperAtoZ(std::string text) {
   return text;
 }
 
-std::string TrimBlankEnds(const std::string& text) {
+std::string TrimBlanks(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -24,6 +26,13 @@ std::string TrimTrailingBlanks(const std::string& text) {
 std::string LineColumns(const std::string& line, std::size_t first, std::size_t last) {
   if (first > line.size()) return {};
   return line.substr(first - 1, last - first + 1);
+}
+
+std::string StripAndTrim(std::string text, const std::string& set) {
+  int count = 0;
+  STRIPCHR(text, set, count);
+  text.resize(static_cast<std::size_t>(count));
+  return TrimBlanks(text);
 }
 
 int DigitValue(const std::string& text) {
