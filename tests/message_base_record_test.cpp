@@ -64,6 +64,8 @@ struct NumberingCase {
   const char* startLine;
 };
 
+void PrintTo(const NumberingCase& c, std::ostream* os) { *os << "message " << c.number; }
+
 class MessageNumbering : public ::testing::TestWithParam<NumberingCase> {};
 
 TEST_P(MessageNumbering, NextNumberFileAndSlot) {
@@ -90,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, MessageNumbering,
                                            NumberingCase{2, 49, 50, "00005.MES", "\x18SOM9"},
                                            NumberingCase{1, 50, 51, "00006.MES", "\x18SOM0"},
                                            NumberingCase{1, 0, 1, "00001.MES", "\x18SOM0"},
-                                           NumberingCase{3, 32766, 32767, "03277.MES",
-                                                         "\x18SOM6"}));
+                                           NumberingCase{3, 32766, 32767, "03277.MES", "\x18SOM6"}),
+                         [](const auto& p) { return "Message" + std::to_string(p.param.number); });
 
 struct TimeCase {
   int hour;

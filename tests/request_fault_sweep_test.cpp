@@ -45,6 +45,10 @@ struct Base {
 
 enum class Text { kStandard, kOwn, kPicked };
 
+void PrintTo(Text text, std::ostream* os) {
+  *os << (text == Text::kStandard ? "standard" : text == Text::kOwn ? "own" : "picked");
+}
+
 struct SweepHost {
   HostFiles host;
   Text text;
