@@ -95,6 +95,11 @@ TEST(FILEEXISTS, AnswersWhetherAFileOpensForReading) {
   EXPECT_EQ(FILEEXISTS(dir.str() + "\\adir"), 0);
   EXPECT_EQ(FILEEXISTS(""), 0);
   EXPECT_EQ(FILEEXISTS("Q:\\NO\\DRIVE.TXT"), 0);
+  EXPECT_EQ(FILEEXISTS(dir.str() + "\\TELVO.MSG" + std::string(1, '\0') + "junk"), -1);
+  // A Linux path may be longer than DOS's 79 characters.
+  const std::string deep = std::string(120, 'd');
+  dir.Write(deep + "/telvo.msg", "hi");
+  EXPECT_EQ(FILEEXISTS(dir.str() + "\\" + deep + "\\telvo.msg"), -1);
 }
 
 TEST(DELAY, ZeroAsksForNoPauseAndOthersAreRecorded) {

@@ -262,8 +262,6 @@ std::vector<E2eCase> Cases() {
        .args = {"NOW", "123/045"},
        .env = {{"TELVO_DRIVE_C", std::nullopt}},
        .status = 66,
-       .notices = {"Sender                 Receiver             Net/Node",
-                   "Mara Quill             Ben Okafor           123/045"},
        .err =
            "telvo: Path not found: C:\\GT\\MAIN\\GTMSGS (drive not mapped: set TELVO_DRIVE_C)\n"},
       {.name = "ControlCharacterInTheMessageAreaPath",
@@ -273,15 +271,11 @@ std::vector<E2eCase> Cases() {
              host.Write("GT/GTMDIR.BBS", CrLfLines({"01~C:\\GT\\MA\x1B[2JIN, Main"}));
            },
        .status = 66,
-       .notices = {"Sender                 Receiver             Net/Node",
-                   "Mara Quill             Ben Okafor           123/045"},
        .err = "telvo: Path not found: {root}/GT/MA\u2190[2JIN/GTMSGS\n"},
       {.name = "MissingTextListIsCreated",
        .args = {"NOW", "/T:NEW.LST", "123/045"},
        .status = 66,
-       .notices = {"Sender                 Receiver             Net/Node",
-                   "Mara Quill             Ben Okafor           123/045"},
-       .err = "telvo: File not found\n",
+       .err = "telvo: File not found: (an empty name picked from {root}/TELVO/NEW.LST)\n",
        .created = {"TELVO/NEW.LST"}},
   };
 }

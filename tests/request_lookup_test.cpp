@@ -246,13 +246,12 @@ TEST(RequestLines, ReportAndPlainLines) {
   EXPECT_EQ(report, " Writing Msg #12 To System Operator ");
   EXPECT_EQ(report.size(), 36u);
   EXPECT_EQ(40 - static_cast<int>(report.size()) / 2, 22);
-  EXPECT_EQ(PlainHeadingLine(), "Sender                 Receiver             Net/Node");
-  EXPECT_EQ(PlainNamesLine("Jane Doe", "John Smith", "123/045"),
-            "Jane Doe               John Smith           123/045");
-  EXPECT_EQ(PlainNamesLine("", "System Operator", "  12/34  "),
-            "                       System Operator        12/34");
-  // A long address is cut at column 80 as on the screen.
-  EXPECT_EQ(PlainNamesLine("", "X", std::string(30, '9')).size(), 80u - 13u);
+  EXPECT_EQ(
+      PlainRequestLine(48, "Jane Doe", "John Smith", "123/045"),
+      "Sender Jane Doe, Receiver John Smith, Net/Node 123/045: Writing Msg #48 To John Smith");
+  EXPECT_EQ(
+      PlainRequestLine(12, "", "System Operator", " 12/34"),
+      "Sender , Receiver System Operator, Net/Node  12/34: Writing Msg #12 To System Operator");
 }
 
 }  // namespace

@@ -32,13 +32,14 @@ void RaiseErrno(int err, const std::string& path, bool forWriting) {
       RaiseRunError("File not found", path, kExitNoInput);
     case ENOTDIR:
       RaiseRunError("Path not found", path, kExitNoInput);
+    // An input that cannot be read is EX_NOINPUT; an output that cannot be written EX_CANTCREAT.
     case EACCES:
     case EPERM:
-      RaiseRunError("Permission denied", path, kExitCantCreat);
+      RaiseRunError("Permission denied", path, forWriting ? kExitCantCreat : kExitNoInput);
     case EROFS:
       RaiseRunError("Disk is write-protected", path, kExitCantCreat);
     case EISDIR:
-      RaiseRunError("File access denied", path, kExitCantCreat);
+      RaiseRunError("File access denied", path, forWriting ? kExitCantCreat : kExitNoInput);
     case EMFILE:
     case ENFILE:
       RaiseRunError("Too many open files", path, kExitIoErr);

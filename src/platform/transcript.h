@@ -13,4 +13,9 @@ void TranscriptLine(const std::string& cp437Text);
 // printable stand-ins, never raw bytes.
 std::string Cp437ToUtf8Line(const std::string& cp437Text);
 
+// A text that may mix UTF-8 (Linux paths) with code page 437 bytes (names from host files),
+// made safe for a terminal: well-formed UTF-8 stays, but control characters (C0, DEL, C1) and
+// bytes that are not well-formed UTF-8 become their code page 437 glyphs.
+std::string PrintableText(const std::string& text);
+
 }  // namespace telvo

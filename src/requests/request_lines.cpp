@@ -1,8 +1,6 @@
 // The request lines on the run screen and their plain form for the run without a screen.
 #include "requests/request_lines.h"
 
-#include <algorithm>
-
 #include "platform/transcript.h"
 #include "requests/host_lookups.h"
 #include "screen/direct_video.h"
@@ -22,33 +20,12 @@ std::string HeadingText() {
   return " Sender" + std::string(17, ' ') + "Receiver" + std::string(13, ' ') + "Net/Node ";
 }
 
-// Screen columns 14 to 80 as writes leave them (a later write covers an earlier one; nothing
-// goes past column 80), without trailing blanks.
-struct PlainRow {
-  std::string cells = std::string(80 - kFirstColumn, ' ');
-  void Put(int column, const std::string& text) {
-    const auto from = static_cast<std::size_t>(column - kFirstColumn - 1);
-    if (from >= cells.size()) return;
-    const std::size_t count = std::min(text.size(), cells.size() - from);
-    cells.replace(from, count, text.substr(0, count));
-  }
-  std::string Text() const {
-    const std::size_t last = cells.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : cells.substr(0, last + 1);
-  }
-};
-
 }  // namespace
 
-std::string PlainHeadingLine() { return TrimBlanks(HeadingText()); }
-
-std::string PlainNamesLine(const std::string& sender, const std::string& receiver,
-                           const std::string& address) {
-  PlainRow row;
-  row.Put(14, sender);
-  row.Put(37, receiver);
-  row.Put(58, address);
-  return row.Text();
+std::string PlainRequestLine(int messageNumber, const std::string& sender,
+                             const std::string& receiver, const std::string& address) {
+  return "Sender " + sender + ", Receiver " + receiver + ", Net/Node " + address + ": " +
+         TrimBlanks(ReportLine(messageNumber, receiver));
 }
 
 std::string ReportLine(int messageNumber, const std::string& receiver) {
@@ -65,14 +42,13 @@ void ShowRequestLines(const std::string& sender, const std::string& receiver,
   VPRINT(15, 37, receiver, kRequest);
   VPRINT(15, 58, address, kRequest);
   VPRINT(17, kFirstColumn, BlankBand(), kRequest);
-  TranscriptLine(PlainHeadingLine());
-  TranscriptLine(PlainNamesLine(sender, receiver, address));
 }
 
-void ShowReport(int messageNumber, const std::string& receiver) {
+void ShowReport(int messageNumber, const std::string& sender, const std::string& receiver,
+                const std::string& address) {
   const std::string report = ReportLine(messageNumber, receiver);
   VPRINT(17, 40 - static_cast<int>(report.size()) / 2, report, kRequest);
-  TranscriptLine(TrimBlanks(report));
+  TranscriptLine(PlainRequestLine(messageNumber, sender, receiver, address));
 }
 
 }  // namespace telvo

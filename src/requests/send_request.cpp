@@ -28,7 +28,12 @@ void CheckMessageArea(const RunContext& run, const std::string& messageDir,
     RaiseRunError("Path not found", ResolveDosPath(messageDir + "\\GTMSGS"), kExitNoInput);
   }
   if (picked && !CanOpenForReading(requestText)) {
-    if (requestText.empty()) RaiseRunError("File not found", "", kExitNoInput);
+    if (requestText.empty()) {
+      RaiseRunError(
+          "File not found",
+          "(an empty name picked from " + ResolveDosPath(run.ownDir + "\\" + run.textFile) + ")",
+          kExitNoInput);
+    }
     RaiseMissing(ResolveDosPath(requestText));
   }
 }
@@ -87,7 +92,7 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
     control.RemoveIfCreatedEmpty();
     throw;
   }
-  ShowReport(run.messageNumber, receiver);
+  ShowReport(run.messageNumber, sender, receiver, targetAddress);
 }
 
 }  // namespace telvo

@@ -12,9 +12,9 @@
 #include "platform/video.h"
 #include "run/command_line.h"
 #include "run/run_screens.h"
-#include "util/text_rules.h"
 #include "run/start_up.h"
 #include "screen/clock.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {
@@ -35,30 +35,19 @@ std::string CommandTail(int argc, char** argv) {
   return UpperAtoZ(tail);
 }
 
-// A report names paths that host files spell (a message area from GTMDIR.BBS): their control
-// characters show as the PC's glyphs, never as raw bytes on the terminal.
-std::string PrintableReport(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    out += code < 0x20 || code == 0x7F ? Cp437ToUtf8Line(std::string(1, c)) : std::string(1, c);
-  }
-  return out;
-}
-
 // What the run leaves on standard error at its end besides an error: list lines it did not use.
 void ClosingReport(const RunContext& run) {
   if (run.unusedListLines <= 0) return;
-  ReportLine(PrintableReport("telvo: " + std::to_string(run.unusedListLines) +
-                             (run.unusedListLines == 1 ? " line" : " lines") +
-                             " after line 25 not used (a list file holds at most 25 targets): " +
-                             ResolveDosPath(run.ownDir + "\\" + run.listFile)));
+  ReportLine(PrintableText("telvo: " + std::to_string(run.unusedListLines) +
+                           (run.unusedListLines == 1 ? " line" : " lines") +
+                           " after line 25 not used (a list file holds at most 25 targets): " +
+                           ResolveDosPath(run.ownDir + "\\" + run.listFile)));
 }
 
 int EndEarly(const RunContext& run, const std::string& report, int status) {
   CLOCK(0);
   StopPresenter();
-  ReportLine(PrintableReport("telvo: " + report));
+  ReportLine(PrintableText("telvo: " + report));
   ClosingReport(run);
   return status;
 }

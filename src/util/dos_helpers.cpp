@@ -8,16 +8,15 @@ namespace telvo {
 
 namespace {
 
-constexpr std::size_t kMaxName = 79;
 constexpr std::size_t kMaxWord = 256;
 
 }  // namespace
 
 int FILEEXISTS(const std::string& name) {
   if (name.empty()) return 0;
-  std::string copy = name.substr(0, kMaxName);
-  copy = copy.substr(0, copy.find('\0'));
-  return CanOpenForReading(copy) ? -1 : 0;
+  // The name ends at a NUL, as DOS took it. DOS's 79-character limit is not kept: a Linux path
+  // to a file that opens may be longer.
+  return CanOpenForReading(name.substr(0, name.find('\0'))) ? -1 : 0;
 }
 
 void DELAY(int ms) {

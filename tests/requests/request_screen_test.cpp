@@ -48,9 +48,8 @@ TEST(RequestScreen, LinesAndReportAsTheScreenShowsThem) {
             std::string(110, '.'));
 
   EXPECT_EQ(plain,
-            "Sender                 Receiver             Net/Node\n"
-            "Jane Doe               John Smith           123/045\n"
-            "Writing Msg #48 To John Smith\n");
+            "Sender Jane Doe, Receiver John Smith, Net/Node 123/045: Writing Msg #48 To John "
+            "Smith\n");
 }
 
 TEST(RequestScreen, LongAddressEndsAtTheScreensEdge) {
@@ -62,8 +61,8 @@ TEST(RequestScreen, LongAddressEndsAtTheScreensEdge) {
   SendRequest(run, run.messageDir, address, "");
   const std::string plain = testing::internal::GetCapturedStdout();
   EXPECT_EQ(Chars(15, 58, 23), address.substr(0, 23));
-  EXPECT_NE(plain.find("System Operator      " + address.substr(0, 23) + "\n"), std::string::npos)
-      << plain;
+  // The plain line is not bound to the screen's width: it names the whole address.
+  EXPECT_NE(plain.find("Net/Node " + address + ": "), std::string::npos) << plain;
 }
 
 }  // namespace

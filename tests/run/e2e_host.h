@@ -237,18 +237,12 @@ inline std::string MessageFileName(int number) {
   return name;
 }
 
-// The plain lines of one request in the transcript.
+// The plain line of one request in the transcript.
 inline std::vector<std::string> RequestLines(int number, const std::string& sender,
                                              const std::string& receiver,
                                              const std::string& address) {
-  std::string names = sender;
-  names.resize(23, ' ');
-  names += receiver;
-  names.resize(44, ' ');
-  names += address;
-  names.erase(names.find_last_not_of(' ') + 1);
-  return {"Sender                 Receiver             Net/Node", names,
-          "Writing Msg #" + std::to_string(number) + " To " + receiver};
+  return {"Sender " + sender + ", Receiver " + receiver + ", Net/Node " + address +
+          ": Writing Msg #" + std::to_string(number) + " To " + receiver};
 }
 
 // No escape sequence, no control character but the line feed.
