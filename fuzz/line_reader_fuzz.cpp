@@ -11,7 +11,7 @@
 
 namespace {
 
-// CR LF, CR or a lone LF end a line; NUL is dropped; Ctrl-Z or the end of the data ends the
+// NULs are dropped; then CR LF, CR or a lone LF end a line; Ctrl-Z or the end of the data ends the
 // last line, which exists only when something came after the last line end.
 std::vector<std::string> ModelLines(const std::string& data) {
   std::vector<std::string> lines;
@@ -20,14 +20,19 @@ std::vector<std::string> ModelLines(const std::string& data) {
   for (std::size_t i = 0; i < data.size(); ++i) {
     char c = data[i];
     if (c == 0x1A) break;
+    if (c == '\0') continue;  // dropped before anything else is looked at
     if (c == '\r' || c == '\n') {
       lines.push_back(line);
       line.clear();
       open = false;
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+      if (c == '\r') {
+        std::size_t next = i + 1;
+        while (next < data.size() && data[next] == '\0') ++next;
+        if (next < data.size() && data[next] == '\n') i = next;
+      }
     } else {
       open = true;
-      if (c != '\0') line += c;
+      line += c;
     }
   }
   if (open) lines.push_back(line);

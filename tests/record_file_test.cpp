@@ -97,5 +97,68 @@ TEST(RecordFile, LockExcludesASecondOpenAndIsReleasedOnClose) {
   EXPECT_TRUE(third.LockExclusive(100));
 }
 
+TEST(RecordFile, TwoRunsCreatingTheFileAtOnceBothOpenIt) {
+  test::TempDir dir;
+  const std::string path = dir.str() + "/MESSAGE.CTL";
+  for (int round = 0; round < 200; ++round) {
+    unlink(path.c_str());
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = fork();
+      if (child == 0) {
+        try {
+          RecordFile ctl(path);
+          _exit(0);
+        } catch (const RunError&) {
+          _exit(1);
+        }
+      }
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+  }
+}
+
+TEST(RecordFile, ALockOnAFileItsCreatorRemovedMovesToTheFileThePathNames) {
+  test::TempDir dir;
+  const std::string path = dir.str() + "/MESSAGE.CTL";
+  int go[2];
+  int opened[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(opened), 0);
+  // The waiter is forked first, so it shares no open file (and no lock) with the creator.
+  pid_t waiter = fork();
+  if (waiter == 0) {
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(5);
+    RecordFile ctl(path);  // opens the creator's file, then waits for its lock
+    if (ctl.created() || write(opened[1], "o", 1) != 1) _exit(2);
+    if (!ctl.LockExclusive(10000)) _exit(3);
+    Record record;
+    record.fill(7);
+    ctl.Write(1, record);
+    _exit(ctl.created() ? 0 : 4);
+  }
+  auto creator = std::make_unique<RecordFile>(path);
+  ASSERT_TRUE(creator->created());
+  ASSERT_TRUE(creator->LockExclusive(1000));
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  char byte;
+  ASSERT_EQ(read(opened[0], &byte, 1), 1);
+  usleep(100000);
+  creator->RemoveIfCreatedEmpty();  // the creator's request failed: its empty file goes again
+  creator.reset();                  // and its lock with it
+
+  int status = 0;
+  waitpid(waiter, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: open, 3: lock, 4: wrote into the removed file";
+  EXPECT_EQ(test::ReadBytes(path), std::string(128, '\x07'));
+  for (int fd : {go[0], go[1], opened[0], opened[1]}) close(fd);
+}
+
 }  // namespace
 }  // namespace telvo

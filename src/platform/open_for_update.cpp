@@ -12,19 +12,21 @@ namespace telvo {
 
 int OpenForUpdate(const std::string& path, bool& created) {
   created = false;
-  int fd;
-  do {
-    fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && errno == ENOENT) {
+  while (true) {
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != ENOENT) RaiseErrno(errno, path, true);
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) created = true;
-  }
-  if (fd < 0) {
+    if (fd >= 0) {
+      created = true;
+      return fd;
+    }
+    // Another run created it in between: open that one.
+    if (errno == EEXIST || errno == EINTR) continue;
     if (errno == ENOENT) RaiseMissing(path);
     RaiseErrno(errno, path, true);
   }
-  return fd;
 }
 
 }  // namespace telvo

@@ -43,12 +43,28 @@ bool RecordFile::LockExclusive(int timeoutMs) {
   lock.l_len = 0;  // the whole file, however long it grows
   const long long deadline = SteadyMs() + timeoutMs;
   while (true) {
-    if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
+    if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) {
+      // The run that held the lock may have removed the file it had created: then this lock is on
+      // a file nobody will read again, and the one to lock is whatever the path names now.
+      if (StillNamedByPath()) return true;
+      close(fd_);
+      fd_ = -1;
+      fd_ = OpenForUpdate(path_, created_);
+      continue;
+    }
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) RaiseErrno(errno, path_, true);
     if (SteadyMs() >= deadline || StopSignalNumber() != 0) return false;
     timespec nap{0, kLockRetryMs * 1000000L};
     nanosleep(&nap, nullptr);
   }
+}
+
+bool RecordFile::StillNamedByPath() {
+  struct stat open {};
+  struct stat named {};
+  if (fstat(fd_, &open) != 0) RaiseErrno(errno, path_, false);
+  return stat(path_.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
 }
 
 off_t RecordFile::Length() {

@@ -38,6 +38,7 @@ class RecordFile {
   const std::string& path() const { return path_; }
 
  private:
+  bool StillNamedByPath();
   std::string path_;
   int fd_ = -1;
   bool created_ = false;

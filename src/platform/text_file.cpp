@@ -76,11 +76,11 @@ bool LineReader::ReadLine(std::string& line, std::size_t keep) {
   while (true) {
     if (begin_ == end_ && (ended_ || !Fill())) return any;
     if (skipLf_) {
-      skipLf_ = false;
-      if (buffer_[begin_] == '\n') {
-        ++begin_;
-        continue;
-      }
+      // The line ended at a CR: a LF after it (NULs between them are dropped) belongs to it.
+      const char next = buffer_[begin_];
+      if (next == '\0' || next == '\n') ++begin_;
+      skipLf_ = next == '\0';
+      if (next == '\0' || next == '\n') continue;
     }
     // The buffer ends in a NUL, which strcspn stops at like the NULs of the data.
     std::size_t stop = begin_ + std::strcspn(buffer_ + begin_, "\r\n\x1A");
@@ -92,10 +92,7 @@ bool LineReader::ReadLine(std::string& line, std::size_t keep) {
     begin_ = stop;
     if (stop == end_) continue;
     char c = buffer_[begin_++];
-    if (c == '\0') {
-      any = true;
-      continue;
-    }
+    if (c == '\0') continue;  // dropped: a NUL alone makes no line
     if (c == kCtrlZ) {
       ended_ = true;
       begin_ = end_;
@@ -116,6 +113,18 @@ long CountLines(const std::string& dosPath) {
 
 TextAppender::TextAppender(const std::string& dosPath) : path_(ResolveDosPath(dosPath)) {
   fd_ = OpenForUpdate(path_, created_);
+  try {
+    FindAppendPoint();
+  } catch (...) {
+    // Nothing was written yet: only a file made here is taken away again.
+    if (created_) unlink(path_.c_str());
+    close(fd_);
+    fd_ = -1;
+    throw;
+  }
+}
+
+void TextAppender::FindAppendPoint() {
   struct stat info {};
   if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
   originalLength_ = info.st_size;

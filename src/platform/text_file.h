@@ -63,6 +63,7 @@ class TextAppender {
   bool created() const { return created_; }
 
  private:
+  void FindAppendPoint();
   std::string path_;
   int fd_ = -1;
   bool created_ = false;
