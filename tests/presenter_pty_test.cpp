@@ -2,21 +2,28 @@
 // screen (and not one byte) where terminfo cannot drive the terminal; otherwise the terminal is
 // taken (alternate screen, echo off), shows what video memory holds within a frame, and is
 // handed back as it was, with standard error's lines held back until then.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/presenter.h"
+#include "platform/tick_timer.h"
 #include "platform/video.h"
 #include "screen/direct_video.h"
 
@@ -164,6 +171,61 @@ TEST(PresenterOnPty, TakesTheTerminalShowsWritesAndHandsItBack) {
   EXPECT_EQ(pty.Stderr(), "telvo: held back\n");
   StopPresenter();  // twice is harmless
   EXPECT_EQ(pty.Settled(), all);
+}
+
+// The ids of this process's threads.
+std::set<std::string> ThreadIds() {
+  std::set<std::string> ids;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') ids.insert(entry->d_name);
+    closedir(dir);
+  }
+  return ids;
+}
+
+// The blocked-signal mask of one of this process's threads, as /proc shows it.
+unsigned long long BlockedSignals(const std::string& id) {
+  std::ifstream status("/proc/self/task/" + id + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigBlk:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+  return 0;
+}
+
+// Our threads start with the main thread's signals blocked (their creator blocks them around the
+// creation), and the creator has its own mask back afterwards.
+TEST(PresenterOnPty, OwnThreadsStartWithTheMainThreadSignalsBlocked) {
+  ResetVideo();
+  sigset_t callerBefore, callerAfter;
+  std::vector<std::pair<std::string, unsigned long long>> started;  // thread id, blocked mask
+  {
+    PtyStdout pty("xterm-256color");  // stdout is the terminal here: checks come after
+    pthread_sigmask(SIG_SETMASK, nullptr, &callerBefore);
+    std::set<std::string> before = ThreadIds();
+    bool presenter = StartPresenter();
+    static std::atomic<bool> ticked{false};
+    bool ticks = StartTickTimer([] { ticked.store(true); });
+    // Both well into their own code (pthread_create blocks everything while a thread sets up).
+    bool shown = pty.WaitFor("\x1b[?1049h");
+    while (ticks && !ticked.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const std::string& id : ThreadIds())
+      if (before.count(id) == 0) started.emplace_back(id, BlockedSignals(id));
+    pthread_sigmask(SIG_SETMASK, nullptr, &callerAfter);
+    StopTickTimer();
+    StopPresenter();
+    ASSERT_TRUE(presenter && ticks && shown);
+  }
+  EXPECT_EQ(started.size(), 2u);
+  for (const auto& [id, blocked] : started) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGUSR1, SIGUSR2,
+                    SIGALRM, SIGPROF, SIGXCPU})
+      EXPECT_TRUE(blocked & (1ULL << (sig - 1))) << "thread " << id << ", signal " << sig;
+    // A fault is the faulting thread's own: blocked, it would end the process with no hand-back.
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
+      EXPECT_FALSE(blocked & (1ULL << (sig - 1))) << "thread " << id << ", signal " << sig;
+  }
+  for (int sig = 1; sig < 32; ++sig)
+    EXPECT_EQ(sigismember(&callerAfter, sig), sigismember(&callerBefore, sig)) << sig;
 }
 
 }  // namespace

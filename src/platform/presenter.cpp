@@ -5,13 +5,15 @@
 // Terminal ownership on every end:
 // - StopPresenter (orderly end, run-time error, and SIGINT/SIGTERM/SIGHUP, which the main thread
 //   records and unwinds from) has the thread draw the last frame and hand the terminal back.
-// - SIGQUIT and the crash signals hand it back from the handler with bytes computed at start and
-//   tcsetattr, then let the signal take its previous course.
+// - SIGQUIT, the crash signals and the other signals that end the program by default hand it
+//   back from the handler with bytes computed at start and tcsetattr, then let the signal take
+//   its previous course. A frame the thread is writing at that moment is let finish first.
 // - SIGTSTP hands it back (through the thread) before the process stops; SIGCONT takes it again
 //   and redraws, once the process is in the foreground. SIGWINCH redraws at the new size.
 // - An atexit hook stops the presenter should the program end without StopPresenter.
-// - Started in the background, the program leaves the terminal alone until it is brought to the
-//   foreground (SIGCONT).
+// - In the background (started with &, or continued with bg) the program leaves the terminal
+//   alone and looks every 200 ms whether it has been brought to the foreground: the shell's fg
+//   sends no SIGCONT to a job that is already running.
 // A terminal smaller than 80 x 25 shows the top-left part of the screen that fits.
 #include "platform/presenter.h"
 
@@ -21,6 +23,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -44,10 +47,28 @@ namespace {
 
 constexpr int kTerminalFd = STDOUT_FILENO;
 constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
+constexpr auto kForegroundLook = std::chrono::milliseconds(200);
 
-// Signals whose handlers the presenter installs while it has the terminal.
-constexpr std::array<int, 9> kHandledSignals = {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT, SIGSEGV,
-                                                SIGBUS,  SIGFPE,  SIGABRT,  SIGILL};
+// Signals a faulting instruction raises: they end the program whoever handles them, as abort()
+// does, so the hand-back goes before any handler that was there.
+constexpr std::array<int, 6> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+// Signals whose handlers the presenter installs while it has the terminal, each once.
+constexpr auto kHandledSignals = [] {
+  std::array<int, 3 + kCrashSignals.size() + kSentEndingSignals.size()> all{SIGTSTP, SIGCONT,
+                                                                            SIGWINCH};
+  std::size_t n = 3;
+  for (int sig : kCrashSignals) all[n++] = sig;
+  for (int sig : kSentEndingSignals) all[n++] = sig;
+  return all;
+}();
+
+bool IsCrashSignal(int sig) {
+  if (sig == SIGABRT) return true;
+  for (int crash : kCrashSignals)
+    if (sig == crash) return true;
+  return false;
+}
 
 // Read by signal handlers: plain data filled before any handler is installed.
 struct HandBackBytes {
@@ -67,6 +88,11 @@ std::atomic<bool> suspendRequested{false};
 std::atomic<bool> resumeRequested{false};
 std::atomic<bool> resizeRequested{false};
 std::atomic<bool> screenPresent{false};
+// A handler is handing the terminal back for the end of the process; the thread takes it no more.
+std::atomic<bool> endingNow{false};
+// The thread is between its look at endingNow and the end of a write to the terminal.
+std::atomic<bool> threadWriting{false};
+std::atomic<pid_t> presenterThreadId{0};
 
 struct Presenter {
   std::mutex mutex;  // Start/Stop and the held-back lines
@@ -100,10 +126,24 @@ bool InForeground() {
 
 // --- the thread ---
 
+// Brackets the thread's writes to the terminal, so an ending handler can wait for one to end
+// (the flag is set before endingNow is read, and the handler sets endingNow before it reads the
+// flag: one of the two sees the other).
+bool BeginTerminalWrite() {
+  threadWriting.store(true);
+  if (!endingNow.load()) return true;
+  threadWriting.store(false);
+  return false;
+}
+
+void EndTerminalWrite() { threadWriting.store(false); }
+
 void TakeOver(const Presenter& p) {
+  if (!BeginTerminalWrite()) return;
+  terminalTaken.store(true);
   if (handBack.haveTermios) tcsetattr(kTerminalFd, TCSADRAIN, &p.ours);
   WriteAll(kTerminalFd, p.caps.takeOver.data(), p.caps.takeOver.size());
-  terminalTaken.store(true);
+  EndTerminalWrite();
 }
 
 void HandOver() {
@@ -111,12 +151,14 @@ void HandOver() {
 }
 
 void PresenterLoop(Presenter& p) noexcept {
-  BlockMainThreadSignals();  // SIGTSTP, SIGCONT, SIGWINCH and the stop signals go to main
+  BlockMainThreadSignals();  // inherited already from StartPresenter; kept for plain clarity
+  presenterThreadId.store(gettid());
   TerminalView shown;
   shown.bellsSent = ConsoleBellRings();
   TerminalSize size = QuerySize();
-  // Started in the background, the program waits for the shell's fg before it takes the terminal.
+  // In the background the terminal is left alone until the process is in the foreground.
   bool suspended = !InForeground();
+  bool awaitingContinue = false;  // handed back for a stop: only the continue ends that
   if (!suspended) TakeOver(p);
   auto lastFrame = std::chrono::steady_clock::now() - kFrameInterval;
   for (;;) {
@@ -124,11 +166,13 @@ void PresenterLoop(Presenter& p) noexcept {
     if (suspendRequested.exchange(false)) {
       HandOver();
       suspended = true;
+      awaitingContinue = true;
       shown = TerminalView{.bellsSent = shown.bellsSent};
       char ack = 'a';
       WriteAll(ackPipe[1], &ack, 1);
     }
-    if (resumeRequested.exchange(false) && !stopping && InForeground()) {
+    if (resumeRequested.exchange(false)) awaitingContinue = false;
+    if (suspended && !awaitingContinue && !stopping && InForeground()) {
       if (!terminalTaken.load()) TakeOver(p);
       suspended = false;
       size = QuerySize();
@@ -145,12 +189,18 @@ void PresenterLoop(Presenter& p) noexcept {
       VideoSnapshot now = SnapshotVideo();
       std::string bytes =
           ComposeFrame(p.caps, shown, now.cells, now.cursor, size, ConsoleBellRings());
-      if (!bytes.empty() && !WriteAll(kTerminalFd, bytes.data(), bytes.size()))
-        shown.cellsKnown = false;  // redraw everything once the terminal takes bytes again
+      if (!bytes.empty() && BeginTerminalWrite()) {
+        if (!terminalTaken.load() || !WriteAll(kTerminalFd, bytes.data(), bytes.size()))
+          shown.cellsKnown = false;  // redraw everything once the terminal takes bytes again
+        EndTerminalWrite();
+      }
       lastFrame = std::chrono::steady_clock::now();
     }
     if (stopping) break;
-    WaitForPresenterWake();
+    if (suspended && !awaitingContinue)
+      WaitForPresenterWakeFor(kForegroundLook);  // a slow look for the shell's fg
+    else
+      WaitForPresenterWake();
   }
   HandOver();
 }
@@ -207,11 +257,28 @@ void OnResize(int) {
   errno = savedErrno;
 }
 
-void OnFatal(int sig, siginfo_t* info, void*) {
+// The hand-back on the way out of the process. A frame the thread is writing from another
+// thread is let end first (for at most 100 ms, should the terminal take no bytes), so none of
+// its tail lands on the main screen after the hand-back.
+void HandBackForTheEnd() noexcept {
+  endingNow.store(true);
+  if (gettid() != presenterThreadId.load()) {
+    for (int waited = 0; waited < 100 && threadWriting.load(); ++waited) {
+      timespec millisecond{0, 1000000};
+      nanosleep(&millisecond, nullptr);
+    }
+  }
   if (terminalTaken.exchange(false)) RestoreTerminalNow();
+}
+
+void OnFatal(int sig, siginfo_t* info, void*) {
+  HandBackForTheEnd();
   sigaction(sig, &previousActions[static_cast<std::size_t>(sig)], nullptr);
-  // A fault comes back by itself when the instruction is retried (and reaches the previous
-  // handler with its own details); a signal that was sent is sent again.
+  // Only a fault of an instruction comes back by itself when the instruction is retried (and
+  // reaches the previous handler with its own details). Every other signal, and any that was
+  // sent (si_code <= 0), is raised again; blocked while this handler runs, it arrives as the
+  // handler returns. (A fault the kernel reports as SI_KERNEL is raised as well: should it also
+  // come back, the first of the two ends the process all the same.)
   bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
                info != nullptr && info->si_code > 0 && info->si_code != SI_KERNEL;
   if (!fault) raise(sig);
@@ -237,9 +304,13 @@ void InstallHandlers() {
     }
     struct sigaction& previous = previousActions[static_cast<std::size_t>(sig)];
     sigaction(sig, &action, &previous);
-    // A signal ignored when the program started (nohup, a job-control shell) stays ignored.
-    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
-      sigaction(sig, &previous, nullptr);
+    bool plain = (previous.sa_flags & SA_SIGINFO) == 0;
+    // A signal ignored when the program started (nohup, a job-control shell) stays ignored, and
+    // one a handler waits for that does not crash stays with that handler: it may not end us.
+    bool keep = plain && previous.sa_handler == SIG_IGN;
+    if (action.sa_sigaction == OnFatal && !IsCrashSignal(sig))
+      keep = keep || !plain || previous.sa_handler != SIG_DFL;
+    if (keep) sigaction(sig, &previous, nullptr);
   }
 }
 
@@ -278,10 +349,22 @@ bool StartPresenter() {
   suspendRequested.store(false);
   resizeRequested.store(false);
   resumeRequested.store(false);
+  endingNow.store(false);
   InstallHandlers();
   screenPresent.store(true);
   running.store(true);
-  p.thread = std::thread([&p] { PresenterLoop(p); });
+  // The thread starts with the main thread's signals blocked, from its very first instruction.
+  sigset_t previousMask = BlockSignalsForNewThread();
+  try {
+    p.thread = std::thread([&p] { PresenterLoop(p); });
+  } catch (...) {
+    RestoreSignalMask(previousMask);
+    running.store(false);
+    screenPresent.store(false);
+    RestoreHandlers();
+    throw;
+  }
+  RestoreSignalMask(previousMask);
   return true;
 }
 

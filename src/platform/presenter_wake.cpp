@@ -1,9 +1,12 @@
 // The presenter's wake-up: a semaphore posted by video writes (once per look) and by signal
-// handlers. sem_post is async-signal-safe, which a condition variable's notify is not.
+// handlers. sem_post is async-signal-safe, which a condition variable's notify is not. And the
+// mask our threads start with.
 #include "platform/presenter_wake.h"
 
 #include <errno.h>
+#include <pthread.h>
 #include <semaphore.h>
+#include <time.h>
 
 #include <atomic>
 
@@ -40,6 +43,34 @@ void ClearVideoChangeNote() noexcept { changeNoted.store(false); }
 void WaitForPresenterWake() noexcept {
   while (sem_wait(&Wake().sem) != 0 && errno == EINTR) {
   }
+}
+
+bool WaitForPresenterWakeFor(std::chrono::milliseconds limit) noexcept {
+  // sem_timedwait counts on the real-time clock; a step of that clock only moves this one
+  // deadline, and callers use it for a slow look at something, never for timing.
+  timespec deadline{};
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  long long nanos = deadline.tv_nsec + static_cast<long long>(limit.count()) * 1000000LL;
+  deadline.tv_sec += static_cast<time_t>(nanos / 1000000000LL);
+  deadline.tv_nsec = static_cast<long>(nanos % 1000000000LL);
+  for (;;) {
+    if (sem_timedwait(&Wake().sem, &deadline) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+sigset_t BlockSignalsForNewThread() noexcept {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
+  for (int sig : kSentEndingSignals) sigaddset(&set, sig);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &set, &previous);
+  return previous;
+}
+
+void RestoreSignalMask(const sigset_t& previous) noexcept {
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace telvo

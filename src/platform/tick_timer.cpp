@@ -1,6 +1,6 @@
 // The tick thread: sleeps on the steady clock until the next tick boundary of the time of day,
-// then calls its callback. It blocks the signals the main thread handles, is joined on stop, and
-// is stopped at exit should nobody else stop it.
+// then calls its callback. It starts with the signals the main thread handles blocked, is joined
+// on stop, and is stopped at exit should nobody else stop it.
 #include "platform/tick_timer.h"
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/local_time.h"
+#include "platform/presenter_wake.h"
 #include "platform/stop_signal.h"
 
 namespace telvo {
@@ -65,7 +66,15 @@ bool StartTickTimer(void (*onTick)()) {
   std::lock_guard control(t.control);
   if (t.thread.joinable()) return false;
   if (!t.atexitHooked) t.atexitHooked = std::atexit(StopAtExit) == 0;
-  t.thread = std::jthread([onTick](std::stop_token stop) { TickLoop(stop, onTick); });
+  // Blocked before the thread exists, so not even its first instructions take a main-thread signal.
+  sigset_t previous = BlockSignalsForNewThread();
+  try {
+    t.thread = std::jthread([onTick](std::stop_token stop) { TickLoop(stop, onTick); });
+  } catch (...) {
+    RestoreSignalMask(previous);
+    throw;
+  }
+  RestoreSignalMask(previous);
   return true;
 }
 

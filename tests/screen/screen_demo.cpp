@@ -5,8 +5,11 @@
 //   screen_demo abort    abort() with the screen up (the crash path)
 //   screen_demo exit     exit(0) with clock and screen up (the atexit path)
 //   screen_demo segv     a write to a page that may not be touched (a crash signal)
+//   screen_demo breakpoint  a breakpoint instruction (SIGTRAP from the processor, which does not
+//                          come back when the program goes on after it)
 //   screen_demo interrupt  waits in a pause instead, with the stop signals installed; on
 //                          SIGINT/SIGTERM/SIGHUP it stops clock and screen, exit 128 + signal
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -59,6 +62,15 @@ int main(int argc, char** argv) {
     // A page that may not be touched: a real fault, which no sanitizer turns into a report.
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile int*>(page) = 1;
+  }
+  if (ending == "breakpoint") {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("int3");
+#elif defined(__aarch64__)
+    asm volatile("brk #0");
+#else
+    raise(SIGTRAP);
+#endif
   }
   CLOCK(0);
   StopPresenter();

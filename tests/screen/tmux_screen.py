@@ -2,9 +2,12 @@
 """The screen on a real terminal: runs screen_demo in tmux (private socket, UTF-8, an interactive
 bash with job control) and reads the screen back with capture-pane -e. Checks the window's
 glyphs and colours, the ESC byte shown as its glyph, blink, the clock's seconds moving on,
-suspend (Ctrl-Z) and fg, a start in the background, a resize to a smaller terminal and back, and the hand-back of the
+suspend (Ctrl-Z) and fg, a start in the background (stopped at its first read, or running on)
+and fg, Ctrl-Z, bg and fg, a resize to a smaller terminal and back, and the hand-back of the
 terminal (main screen, cursor visible, echo on) after an orderly end, Ctrl-C, exit(), abort(),
-the quit key (SIGQUIT) and a segmentation fault. Every wait polls the screen with a timeout.
+the quit key (SIGQUIT), a segmentation fault, a breakpoint instruction and sent signals that
+end the program (SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS). Every wait polls the screen with a
+timeout.
 
 usage: tmux_screen.py SCREEN_DEMO_PROGRAM
 """
@@ -12,6 +15,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -169,6 +173,7 @@ def main():
         wait_for("the shell prompt", lambda: "$" in row_text(capture(), 0))
         run_orderly()
         run_background_start()
+        run_background_running()
         run_interrupt()
         run_exit_path()
         run_abort_path()
@@ -241,17 +246,30 @@ def run_orderly():
     wait_for("echo restored", lambda: any("ECHO=on" in row_text(capture(), r) for r in range(25)))
 
 
-def demo_state():
-    """The process state letter (R, S, T...) of this test's screen_demo, or None."""
+def demo_pid_and_state():
+    """The pid and process state letter (R, S, T...) of this test's screen_demo, or None."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             if os.readlink("/proc/%s/exe" % pid) != DEMO:
                 continue
             with open("/proc/%s/stat" % pid) as f:
-                return f.read().rsplit(")", 1)[1].split()[0]
+                return int(pid), f.read().rsplit(")", 1)[1].split()[0]
         except OSError:
             pass
     return None
+
+
+def demo_state():
+    found = demo_pid_and_state()
+    return found[1] if found else None
+
+
+def expect_terminal_left_alone(what):
+    # Well past the presenter's 200 ms look at the foreground: it must not take the terminal.
+    time.sleep(0.6)
+    expect(pane("#{alternate_on}") == "0", "a background job took the terminal " + what)
+    expect("\u2554" not in "".join(row_text(capture(), r) for r in range(25)),
+           "a background job drew on the terminal " + what)
 
 
 def run_background_start():
@@ -268,6 +286,33 @@ def run_background_start():
     wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
     type_line("echo EXIT=$?")
     check_handed_back("EXIT=0")
+
+
+def run_background_running():
+    # Started with & and never reading the terminal, the program runs on in the background; the
+    # shell's fg then sends it no SIGCONT, yet the screen comes up. The same after Ctrl-Z and bg.
+    type_line("clear; %s interrupt &" % shlex.quote(DEMO))
+    wait_for("the background job to run", lambda: demo_state() in ("S", "R"))
+    expect_terminal_left_alone("(started with &)")
+    expect(demo_state() in ("S", "R"), "the background job stopped: %s" % demo_state())
+    type_line("fg")
+    s = wait_for("the window after fg of a running job", window_shown)
+    expect(pane("#{alternate_on}") == "1", "not on the alternate screen after fg")
+    again = clock_text(s)
+    wait_for("the clock after fg", lambda: clock_text(capture()) != again)
+
+    tmux("send-keys", "-t", "t", "C-z")
+    wait_for("the suspended job", lambda: pane("#{alternate_on}") == "0" and
+             any("Stopped" in row_text(capture(), r) for r in range(25)))
+    type_line("clear; bg")
+    wait_for("the job running in the background", lambda: demo_state() in ("S", "R"))
+    expect_terminal_left_alone("(after bg)")
+    type_line("fg")
+    wait_for("the window after bg and fg", window_shown)
+    tmux("send-keys", "-t", "t", "C-c")
+    wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
+    type_line("echo EXIT=$?")
+    check_handed_back("EXIT=130")
 
 
 def run_interrupt():
@@ -288,16 +333,21 @@ def run_exit_path():
     check_handed_back("EXIT=0")
 
 
-def run_crash(ending, key, status):
+def run_crash(ending, key, status, send=None):
     """A crash with the screen up: the terminal is handed back from the signal handler. It runs
     in a plain sh, so that no job-control shell restores the terminal on the program's behalf;
-    sanitizer reports of the deliberate crash go to a directory of their own."""
+    sanitizer reports of the deliberate crash go to a directory of their own. With send, the
+    signal is sent to the program instead of a key."""
     inner = ("trap 'echo' QUIT; ASAN_OPTIONS=log_path=$HOME/crash/asan TSAN_OPTIONS=log_path=$HOME/crash/tsan "
              "%s %s; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -qx echo && echo ECHO=on"
              % (shlex.quote(DEMO), ending))
     type_line("clear; sh -c %s" % shlex.quote(inner))
     wait_for("the window (%s)" % (ending or key), window_shown)
-    tmux("send-keys", "-t", "t", key)
+    if send is None:
+        tmux("send-keys", "-t", "t", key)
+    else:
+        os.kill(wait_for("the program's pid", demo_pid_and_state)[0], send)
+        key = signal.Signals(send).name
     s = check_handed_back("EXIT=", ending or key)
     text = "\n".join(row_text(s, r) for r in range(s.lines))
     if status is not None:
@@ -310,6 +360,10 @@ def run_abort_path():
     run_crash("abort", "Enter", 134)
     run_crash("", "C-\\", 131)  # SIGQUIT from the terminal's quit key
     run_crash("segv", "Enter", None)  # the status depends on the sanitizer in use
+    run_crash("breakpoint", "Enter", 128 + signal.SIGTRAP)
+    # Sent signals that end the program, those the kernel raises for faults among them.
+    for sig in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGTRAP, signal.SIGSYS):
+        run_crash("", None, 128 + sig, send=sig)
 
 
 if __name__ == "__main__":
