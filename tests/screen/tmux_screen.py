@@ -6,8 +6,8 @@ suspend (Ctrl-Z) and fg, a start in the background (stopped at its first read, o
 and fg, Ctrl-Z, bg and fg, a resize to a smaller terminal and back, and the hand-back of the
 terminal (main screen, cursor visible, echo on) after an orderly end, Ctrl-C, exit(), abort(),
 the quit key (SIGQUIT), a segmentation fault, a breakpoint instruction and sent signals that
-end the program (SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS). Every wait polls the screen with a
-timeout.
+end the program (SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS), while a signal ignored at the start
+leaves the screen up. Every wait polls the screen with a timeout.
 
 usage: tmux_screen.py SCREEN_DEMO_PROGRAM
 """
@@ -364,6 +364,18 @@ def run_abort_path():
     # Sent signals that end the program, those the kernel raises for faults among them.
     for sig in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGTRAP, signal.SIGSYS):
         run_crash("", None, 128 + sig, send=sig)
+    run_ignored_signal()
+
+
+def run_ignored_signal():
+    # A signal ignored when the program starts stays ignored: the screen stays up.
+    type_line("clear; sh -c %s" % shlex.quote("trap '' USR1; %s; echo EXIT=$?" % shlex.quote(DEMO)))
+    wait_for("the window (USR1 ignored)", window_shown)
+    os.kill(wait_for("the program's pid", demo_pid_and_state)[0], signal.SIGUSR1)
+    time.sleep(0.3)
+    expect(pane("#{alternate_on}") == "1" and window_shown(), "an ignored SIGUSR1 took the screen")
+    tmux("send-keys", "-t", "t", "Enter")
+    check_handed_back("EXIT=0")
 
 
 if __name__ == "__main__":
