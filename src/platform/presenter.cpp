@@ -151,7 +151,7 @@ void HandOver() {
 }
 
 void PresenterLoop(Presenter& p) noexcept {
-  BlockMainThreadSignals();  // inherited already from StartPresenter; kept for plain clarity
+  BlockMainThreadSignals();  // blocked from the start already (StartPresenter); harmless again
   presenterThreadId.store(gettid());
   TerminalView shown;
   shown.bellsSent = ConsoleBellRings();
