@@ -7,6 +7,7 @@
 #include "platform/dos_path.h"
 #include "platform/presenter.h"
 #include "platform/run_error.h"
+#include "platform/std_descriptors.h"
 #include "platform/stop_signal.h"
 #include "platform/transcript.h"
 #include "platform/video.h"
@@ -35,21 +36,29 @@ std::string CommandTail(int argc, char** argv) {
   return UpperAtoZ(tail);
 }
 
-// What the run leaves on standard error at its end besides an error: list lines it did not use.
+// What the run leaves on standard error at its end besides an error: unfinished messages of
+// earlier runs it cut back, and list lines it did not use.
 void ClosingReport(const RunContext& run) {
+  for (const auto& [words, path] : run.repairs) {
+    ReportLine("telvo: " + PrintableReport(words, path));
+  }
   if (run.unusedListLines <= 0) return;
-  ReportLine(PrintableText("telvo: " + std::to_string(run.unusedListLines) +
-                           (run.unusedListLines == 1 ? " line" : " lines") +
-                           " after line 25 not used (a list file holds at most 25 targets): " +
-                           ResolveDosPath(run.ownDir + "\\" + run.listFile)));
+  ReportLine("telvo: " +
+             PrintableReport(std::to_string(run.unusedListLines) +
+                                 (run.unusedListLines == 1 ? " line" : " lines") +
+                                 " after line 25 not used (a list file holds at most 25 targets)",
+                             ResolveDosPath(run.ownDir + "\\" + run.listFile)));
 }
 
-int EndEarly(const RunContext& run, const std::string& report, int status) {
+int EndEarly(const RunContext& run, const RunError& error) {
   CLOCK(0);
   StopPresenter();
-  ReportLine(PrintableText("telvo: " + report));
+  ReportLine("telvo: " + PrintableReport(error.words, error.path));
+  if (!error.followUpWords.empty()) {
+    ReportLine("telvo: " + PrintableReport(error.followUpWords, error.followUpPath));
+  }
   ClosingReport(run);
-  return status;
+  return FinalStatus(error);
 }
 
 int Run(RunContext& run, int argc, char** argv) {
@@ -72,15 +81,16 @@ int Run(RunContext& run, int argc, char** argv) {
 }  // namespace
 
 int MainFlow(int argc, char** argv) {
+  OpenClosedStandardDescriptors();  // before anything opens a file
   InstallStopSignals();
   RunContext run;
   int status = kExitOk;
   try {
     status = Run(run, argc, argv);
   } catch (const RunError& error) {
-    return EndEarly(run, ReportText(error), error.status);
+    return EndEarly(run, error);
   } catch (const std::exception& error) {
-    return EndEarly(run, error.what(), kExitSoftware);
+    return EndEarly(run, RunError(error.what(), "", kExitSoftware));
   }
   StopPresenter();
   ClosingReport(run);
