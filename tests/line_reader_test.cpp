@@ -29,11 +29,32 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineRules : public ::testing::TestWithParam<LineCase> {};
 
+// The lines as pieces of at most room bytes, joined again.
+std::vector<std::string> ReadAllInPieces(const std::string& path, std::size_t room) {
+  LineReader reader(path);
+  std::vector<std::string> lines;
+  std::string piece;
+  bool lineEnded = true;
+  while (reader.ReadLinePart(piece, room, lineEnded)) {
+    if (piece.size() > room) ADD_FAILURE() << "a piece of " << piece.size() << " bytes";
+    std::string line = piece;
+    while (!lineEnded) {
+      reader.ReadLinePart(piece, room, lineEnded);
+      line += piece;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST_P(LineRules, SplitsAsDosDid) {
   test::TempDir dir;
   auto file = dir.Write("f.txt", GetParam().bytes);
   EXPECT_EQ(ReadAll(file.string()), GetParam().lines);
   EXPECT_EQ(CountLines(file.string()), static_cast<long>(GetParam().lines.size()));
+  for (std::size_t room : {std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {
+    EXPECT_EQ(ReadAllInPieces(file.string(), room), GetParam().lines) << "pieces of " << room;
+  }
 }
 
 const std::string kLong(200000, 'x');
@@ -62,6 +83,60 @@ INSTANTIATE_TEST_SUITE_P(
             "CrLfAcrossBuffer", std::string(65535, 'y') + "\r\nz", {std::string(65535, 'y'), "z"}},
         LineCase{"TabsAndHighBytes", "\t\xC9\xCD\r\n", {"\t\xC9\xCD"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LineReader, LineStartsAreByteOffsets) {
+  test::TempDir dir;
+  auto file = dir.Write("f.txt", std::string("one\r\n\r\ntwo\nthree\rfour\r\n") + kLong + "\r\nend");
+  LineReader reader(file.string());
+  std::string line;
+  std::vector<long> starts;
+  while (reader.ReadLine(line, 10)) starts.push_back(static_cast<long>(reader.lineStart()));
+  const long afterLong = 23 + static_cast<long>(kLong.size()) + 2;
+  EXPECT_EQ(starts, (std::vector<long>{0, 5, 7, 11, 17, 23, afterLong}));
+}
+
+TEST(LineReader, WholeLinesUpToTheLimitAndLineTooLongBeyond) {
+  test::TempDir dir;
+  auto fits = dir.Write("fits.txt", std::string(kLineLimit, 'a') + "\r\nb\r\n");
+  LineReader reader(fits.string());
+  std::string line;
+  ASSERT_TRUE(reader.ReadWholeLine(line));
+  EXPECT_EQ(line.size(), kLineLimit);
+  ASSERT_TRUE(reader.ReadWholeLine(line));
+  EXPECT_EQ(line, "b");
+
+  auto longer = dir.Write("long.txt", "ok\r\n" + std::string(kLineLimit + 1, 'a') + "\r\n");
+  LineReader tooLong(longer.string());
+  ASSERT_TRUE(tooLong.ReadWholeLine(line));
+  try {
+    tooLong.ReadWholeLine(line);
+    FAIL() << "a line over the limit was taken";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.words, "Line too long (over 65536 bytes)");
+    EXPECT_EQ(e.path, longer.string());
+    EXPECT_EQ(e.status, kExitDataErr);
+  }
+}
+
+TEST(LineReader, InputPastItsSizeLimitIsRefused) {
+  test::TempDir dir;
+  auto file = dir.Write("big.txt", std::string(300000, 'x'));
+  try {
+    CountLines(file.string(), 100000);
+    FAIL() << "no limit";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.words, "Input too large (over 100000 bytes)");
+    EXPECT_EQ(e.status, kExitDataErr);
+  }
+  EXPECT_EQ(CountLines(file.string(), 300000), 1);  // the limit itself is allowed
+  // An input that never ends: NUL bytes make no line, so only the limit ends it.
+  try {
+    CountLines("/dev/zero", 1024 * 1024);
+    FAIL() << "/dev/zero ended";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.words, "Input too large (over 1 MiB)");
+  }
+}
 
 TEST(LineReader, KeepsOnlyTheAskedColumns) {
   test::TempDir dir;
@@ -92,6 +167,28 @@ TEST(LineReader, DirectoryIsNotAFile) {
   test::TempDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
   EXPECT_THROW(LineReader((dir.path() / "sub").string()), RunError);
+}
+
+// Names that are there but cannot be read say so, instead of "File not found".
+TEST(LineReader, NamesThatCannotBeReadSayWhy) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "sub");
+  std::filesystem::create_symlink(dir.path() / "unmounted" / "NODELIST.BBS",
+                                  dir.path() / "dangling");
+  std::filesystem::create_directory(dir.path() / "unmounted");
+  struct Case {
+    std::string name;
+    std::string words;
+  };
+  for (const Case& c : {Case{"sub", "File access denied"}, Case{"dangling", "Broken symbolic link"}}) {
+    try {
+      LineReader reader((dir.path() / c.name).string());
+      FAIL() << c.name;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.words, c.words) << c.name;
+      EXPECT_EQ(e.status, kExitNoInput) << c.name;
+    }
+  }
 }
 
 }  // namespace

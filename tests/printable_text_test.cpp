@@ -30,5 +30,39 @@ TEST(PrintableText, KeepsUtf8AndMapsEverythingElseToGlyphs) {
   }
 }
 
+TEST(PrintableText, InvisibleAndBidirectionalCharactersShowAsEscapes) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  for (const Case& c : {
+           Case{"/srv/\xE2\x80\xAEtxt.exe", "/srv/<U+202E>txt.exe"},  // right-to-left override
+           Case{"a\xE2\x80\x8B" "b", "a<U+200B>b"},                    // zero-width space
+           Case{"\xE2\x81\xA6x\xE2\x81\xA9", "<U+2066>x<U+2069>"},  // isolates
+           Case{"\xEF\xBB\xBFname", "<U+FEFF>name"},                   // byte-order mark
+           Case{"line\xE2\x80\xA8sep", "line<U+2028>sep"},             // line separator
+           Case{"\xF3\xA0\x80\x81", "<U+E0001>"},                      // a tag character
+           Case{"caf\xC3\xA9 \xE2\x94\x80", "caf\xC3\xA9 \xE2\x94\x80"},  // visible: kept
+       }) {
+    EXPECT_EQ(PrintableText(c.text), c.shown) << c.text;
+  }
+}
+
+TEST(PrintableReport, ShortensAVeryLongPathInTheMiddle) {
+  const std::string path = "/srv/" + std::string(100000, 'd') + "/NODELIST.BBS";
+  const std::string report = PrintableReport("File not found", path);
+  EXPECT_EQ(report.size(), std::string("File not found: ").size() + kReportPathLimit);
+  EXPECT_TRUE(report.starts_with("File not found: /srv/ddd")) << report.substr(0, 40);
+  EXPECT_TRUE(report.ends_with("ddd/NODELIST.BBS")) << report;
+  EXPECT_NE(report.find("..."), std::string::npos);
+  // A path that fits, and characters of several bytes, which are never cut apart.
+  EXPECT_EQ(PrintableReport("Disk full", "/srv/gt"), "Disk full: /srv/gt");
+  EXPECT_EQ(PrintableReport("Stopped by signal 15", ""), "Stopped by signal 15");
+  std::string accents;
+  for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";  // é
+  EXPECT_EQ(ShortenedInMiddle(accents, 11),
+            "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9...\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+}
+
 }  // namespace
 }  // namespace telvo

@@ -160,5 +160,29 @@ TEST(RecordFile, ALockOnAFileItsCreatorRemovedMovesToTheFileThePathNames) {
   for (int fd : {go[0], go[1], opened[0], opened[1]}) close(fd);
 }
 
+// The message base's control file is never made: a missing one has no records, a link to
+// nothing is reported as such.
+TEST(RecordFile, AFileThatMustExistIsNeverCreated) {
+  test::TempDir dir;
+  struct Case {
+    std::string name;
+    std::string words;
+    int status;
+  };
+  std::filesystem::create_symlink(dir.path() / "gone" / "MESSAGE.CTL", dir.path() / "LINK.CTL");
+  for (const Case& c : {Case{"MESSAGE.CTL", "Bad record number", kExitDataErr},
+                        Case{"LINK.CTL", "Broken symbolic link", kExitNoInput},
+                        Case{"NO/MESSAGE.CTL", "Path not found", kExitNoInput}}) {
+    try {
+      RecordFile ctl(dir.str() + "/" + c.name, /*mustExist=*/true);
+      FAIL() << c.name;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.words, c.words) << c.name;
+      EXPECT_EQ(e.status, c.status) << c.name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "MESSAGE.CTL"));
+}
+
 }  // namespace
 }  // namespace telvo

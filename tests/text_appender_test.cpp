@@ -1,6 +1,9 @@
 // Appending DOS text: CR LF line ends, the Ctrl-Z rule, creation and roll-back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "support/temp_dir.h"
@@ -98,6 +101,36 @@ TEST(TextAppender, DirectoryInPlaceOfFileIsRefused) {
   } catch (const RunError& e) {
     EXPECT_EQ(e.status, kExitCantCreat);
   }
+}
+
+TEST(TextAppender, RollsBackAfterSyncAndClose) {
+  test::TempDir dir;
+  auto file = dir.Write("M.MES", "abc\r\n\x1A");
+  TextAppender out(file.string());
+  out.WriteLine("x");
+  out.Sync();
+  out.Close();
+  EXPECT_EQ(test::ReadBytes(file), "abc\r\nx\r\n");
+  std::optional<RunError> failure;
+  EXPECT_TRUE(out.RollBack(failure));
+  EXPECT_FALSE(failure.has_value());
+  EXPECT_EQ(test::ReadBytes(file), "abc\r\n\x1A");
+}
+
+// A link to a file that is not there (a share that is not mounted) is an error, never created
+// through and never tried again and again.
+TEST(TextAppender, BrokenSymbolicLinkIsReportedNotFollowed) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "share");
+  std::filesystem::create_symlink(dir.path() / "share" / "00005.MES", dir.path() / "00005.MES");
+  try {
+    TextAppender out((dir.path() / "00005.MES").string());
+    FAIL() << "opened";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.words, "Broken symbolic link");
+    EXPECT_EQ(e.status, kExitNoInput);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "share" / "00005.MES"));
 }
 
 }  // namespace
