@@ -11,73 +11,25 @@
 #include <vector>
 
 #include "requests/host_files.h"
+#include "requests/sweep_host.h"
+#include "support/child_process.h"
 
 namespace telvo {
 namespace {
 
 using test::HostFiles;
+using test::SweepHost;
+using test::Text;
+using test::TextName;
 
 const char* const kStrace = "/usr/bin/strace";
 
-// Runs argv with standard output and error thrown away; gives its exit status (128 + signal).
-int RunQuietly(const std::vector<std::string>& argv) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-struct Base {
-  std::string control;
-  std::string messages;
-  bool operator==(const Base&) const = default;
-};
-
-enum class Text { kStandard, kOwn, kPicked };
-
-void PrintTo(Text text, std::ostream* os) {
-  *os << (text == Text::kStandard ? "standard" : text == Text::kOwn ? "own" : "picked");
-}
-
-struct SweepHost {
-  HostFiles host;
-  Text text;
-  explicit SweepHost(Text kind) : text(kind) {
-    // An earlier message ending in Ctrl-Z, which appending overwrites and a roll-back restores.
-    host.dir.Write("MAIN/GTMSGS/00005.MES", "\x18SOM0\r\nan earlier message\r\n\x1A");
-    const std::string body = "Dear Sysop,\r\nyour echo list, please.\r\n";
-    if (kind == Text::kOwn) host.dir.Write("telvo.msg", body);
-    if (kind == Text::kPicked) host.dir.Write("picked.txt", body);
-  }
-  Base Now() const { return {host.ControlBytes(), host.MessageBytes("00005.MES")}; }
-  // The one-request program's command line, with the program as given.
-  std::vector<std::string> Command() const {
-    std::vector<std::string> command = {TELVO_ONE_REQUEST, host.host()};
-    if (text == Text::kPicked) {
-      command.insert(command.end(), {"1", "123/045", host.host() + "/picked.txt"});
-    }
-    return command;
-  }
-};
+using test::RunQuietly;
 
 struct Fault {
   std::string syscall;
   std::string injection;  // "error=ENOSPC", "retval=1" (a short write)
 };
-
-std::string TextName(Text text) {
-  return text == Text::kStandard ? "StandardText" : text == Text::kOwn ? "OwnText" : "PickedText";
-}
 
 class FaultSweep : public ::testing::TestWithParam<Text> {};
 
@@ -89,16 +41,16 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
   const Text text = GetParam();
 
   SweepHost clean(text);
-  const Base before = clean.Now();
+  const test::Base before = clean.Now();
   ASSERT_EQ(RunQuietly(clean.Command()), 0);
-  const Base complete = clean.Now();
+  const test::Base complete = clean.Now();
   ASSERT_EQ(complete.control.size(), before.control.size() + 128);
   ASSERT_NE(complete.messages, before.messages);
   // A telvo.msg that the file test cannot open gives the built-in text instead: a failed test
   // counts as "not there", so that message is just as complete.
   SweepHost standard(Text::kStandard);
   ASSERT_EQ(RunQuietly(standard.Command()), 0);
-  const Base completeStandard = standard.Now();
+  const test::Base completeStandard = standard.Now();
 
   const std::vector<Fault> faults = {
       {"openat", "error=ENOSPC"},   {"openat", "error=EIO"},   {"openat", "error=EACCES"},
@@ -107,6 +59,7 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
       {"write", "error=EFBIG"},     {"read", "error=EIO"},     {"pread64", "error=EIO"},
       {"ftruncate", "error=EIO"},   {"fcntl", "error=EIO"},    {"newfstatat", "error=EIO"},
       {"getdents64", "error=EIO"},  {"unlink", "error=EIO"},   {"close", "error=EIO"},
+      {"fdatasync", "error=EIO"},   {"fsync", "error=EIO"},    {"fdatasync", "error=ENOSPC"},
   };
   int runs = 0;
   int failed = 0;
@@ -124,7 +77,7 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
       const std::string trace = test::ReadBytes(log);
       if (trace.find("INJECTED") == std::string::npos) break;  // fewer than n such calls
       ++runs;
-      const Base after = host.Now();
+      const test::Base after = host.Now();
       const std::string what = inject + ", exit status " + std::to_string(status);
       if (after == before) {
         ++failed;
