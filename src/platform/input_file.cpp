@@ -72,6 +72,13 @@ std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string&
 }
 
 void CreateIfMissing(const std::string& path) {
+  struct stat named {};
+  if (lstat(path.c_str(), &named) == 0) {
+    // There: only a symbolic link to nothing is an error.
+    struct stat target {};
+    if (S_ISLNK(named.st_mode) && stat(path.c_str(), &target) != 0) RaiseMissing(path);
+    return;
+  }
   int fd;
   while ((fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) < 0 &&
          errno == EINTR) {
