@@ -61,10 +61,20 @@ int OpenInput(const std::string& path) {
   return fd;
 }
 
-std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string& path) {
+bool InputCanWait(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+}
+
+std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string& path,
+                      bool canWait) {
   while (true) {
-    // For a FIFO this waits for a writer and its data; for a file it returns at once.
-    WaitReadable(fd, path);
+    // For a FIFO this waits for a writer and its data. A regular file never waits for data.
+    if (canWait) {
+      WaitReadable(fd, path);
+    } else {
+      RaiseIfStopped(path);
+    }
     const ssize_t got = read(fd, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) RaiseErrno(errno, path, false);

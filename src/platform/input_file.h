@@ -15,10 +15,14 @@ namespace telvo {
 // denied" (66) for one that is there but cannot be read or is a directory.
 int OpenInput(const std::string& path);
 
-// Reads at most size bytes into buffer, waiting until some are there; 0 at the end. A stop
-// signal, also one that came before, ends the wait with "Stopped by signal N"; a failed read
-// raises its RunError. Never retries a read that a stop signal interrupted.
-std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string& path);
+// Whether reading fd can wait for data (a FIFO, a terminal, a socket), unlike a regular file.
+bool InputCanWait(int fd);
+
+// Reads at most size bytes into buffer, waiting until some are there when canWait; 0 at the end.
+// A stop signal, also one that came before, ends the read with "Stopped by signal N"; a failed
+// read raises its RunError. Never retries a read that a stop signal interrupted.
+std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string& path,
+                      bool canWait);
 
 // Creates the Linux path as an empty file when nothing has that name; leaves a file that is there
 // as it is, without opening it for writing. "Broken symbolic link" when the name is a link to

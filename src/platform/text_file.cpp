@@ -56,6 +56,7 @@ LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
     : path_(ResolveDosPath(dosPath)), sizeLimit_(sizeLimit) {
   fd_ = OpenInput(path_);
   identity_ = IdentityOf(fd_);
+  canWait_ = InputCanWait(fd_);
 }
 
 LineReader::~LineReader() {
@@ -64,7 +65,7 @@ LineReader::~LineReader() {
 
 bool LineReader::Fill() {
   bufferOffset_ += static_cast<off_t>(end_);
-  const std::size_t got = ReadInput(fd_, buffer_, sizeof buffer_ - 1, path_);
+  const std::size_t got = ReadInput(fd_, buffer_, sizeof buffer_ - 1, path_, canWait_);
   begin_ = 0;
   end_ = got;
   buffer_[end_] = '\0';

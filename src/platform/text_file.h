@@ -76,6 +76,7 @@ class LineReader {
   bool ended_ = false;   // end of file or Ctrl-Z seen
   bool skipLf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
   bool inLine_ = false;  // part of the current line has been read
+  bool canWait_ = true;  // a FIFO or the like: reads wait for data
 };
 
 // Counts the lines of a text file by the reading rules; sizeLimit as for LineReader.
