@@ -124,6 +124,14 @@ std::string Sub(std::string text, const SampleHost& host) {
   return text;
 }
 
+// Runs args and checks that it left the message base byte for byte as it was.
+Ended RunLeavingTheBase(const SampleHost& host, const std::vector<std::string>& args) {
+  const auto before = Snapshot(host.area());
+  const Ended ended = RunOn(host, args);
+  EXPECT_EQ(Snapshot(host.area()), before) << "the base changed";
+  return ended;
+}
+
 // The message base after a normal run of args on a fresh host: the reference for the others.
 std::map<std::string, std::string> ReferenceArea(const std::vector<std::string>& args) {
   SampleHost host;
@@ -177,13 +185,14 @@ TEST_F(MessageBaseE2e, AStalledStandardOutputDoesNotHoldTheLock) {
   }
   ASSERT_EQ(fs::file_size(control), size + 128);
   const auto started = Clock::now();
-  const Ended other = Wait(host, Start(host, {"NOW", "234/567"}, kClosed, kClosed),
-                           std::chrono::seconds(20));
+  const Ended other =
+      Wait(host, Start(host, {"NOW", "234/567"}, kClosed, kClosed), std::chrono::seconds(20));
   EXPECT_EQ(other.status, 0);
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "the second run waited";
   std::string drained;
   char buffer[65536];
-  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) drained.append(buffer, got);
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    drained.append(buffer, got);
   close(pipeFds[0]);
   EXPECT_EQ(Wait(host, stalled).status, 0);
   EXPECT_NE(drained.find("Writing Msg #48"), std::string::npos);
@@ -240,11 +249,9 @@ TEST_F(MessageBaseE2e, EndlessAndSilentRequestTextsEndTheRun) {
   {
     SampleHost host;
     host.Write("TELVO/ONE.LST", "/dev/zero\r\n");
-    const auto before = Snapshot(host.area());
-    const Ended ended = RunOn(host, {"NOW", "/T:ONE.LST", "123/045"});
+    const Ended ended = RunLeavingTheBase(host, {"NOW", "/T:ONE.LST", "123/045"});
     EXPECT_EQ(ended.status, 65);
     EXPECT_EQ(ended.err, "telvo: Input too large (over 64 MiB): /dev/zero\n");
-    EXPECT_EQ(Snapshot(host.area()), before);
   }
   struct Case {
     const char* name;
@@ -282,14 +289,11 @@ TEST_F(MessageBaseE2e, EndlessAndSilentRequestTextsEndTheRun) {
 TEST_F(MessageBaseE2e, ARequestTextThatIsTheMessageFileIsRefused) {
   SampleHost host;
   host.Write("TELVO/ONE.LST", "C:\\GT\\MAIN\\GTMSGS\\00005.MES\r\n");
-  const auto before = Snapshot(host.area());
-  const Ended ended = RunOn(host, {"NOW", "/T:ONE.LST", "123/045"});
+  const Ended ended = RunLeavingTheBase(host, {"NOW", "/T:ONE.LST", "123/045"});
   EXPECT_EQ(ended.status, 65);
-  EXPECT_EQ(ended.err,
-            Sub("telvo: Request text is the message file being written: "
-                "{root}/GT/MAIN/GTMSGS/00005.MES\n",
-                host));
-  EXPECT_EQ(Snapshot(host.area()), before);
+  EXPECT_EQ(ended.err, Sub("telvo: Request text is the message file being written: "
+                           "{root}/GT/MAIN/GTMSGS/00005.MES\n",
+                           host));
 }
 
 // A line of any length is copied in pieces; past the size no request text reaches, the run
@@ -305,14 +309,17 @@ TEST_F(MessageBaseE2e, HugeLinesTakeLittleMemory) {
     const pid_t writer = fork();
     if (writer == 0) {
       // 300 MB of one line without a line end, into the FIFO.
-      execl("/bin/sh", "sh", "-c", ("head -c 314572800 /dev/zero | tr '\\0' x > '" +
-                                    fifo.string() + "' 2>/dev/null").c_str(), nullptr);
+      execl("/bin/sh", "sh", "-c",
+            ("head -c 314572800 /dev/zero | tr '\\0' x > '" + fifo.string() + "' 2>/dev/null")
+                .c_str(),
+            nullptr);
       _exit(127);
     }
     const Ended ended = RunOn(host, {"NOW", "/T:ONE.LST", "123/045"});
     waitpid(writer, nullptr, 0);
     EXPECT_EQ(ended.status, 65) << ended.err;
-    EXPECT_EQ(ended.err, Sub("telvo: Input too large (over 64 MiB): {root}/TELVO/HUGE.TXT\n", host));
+    EXPECT_EQ(ended.err,
+              Sub("telvo: Input too large (over 64 MiB): {root}/TELVO/HUGE.TXT\n", host));
     EXPECT_LT(ended.maxRssKiB, kMaxRssKiB);
     EXPECT_EQ(Snapshot(host.area()), before);
   }
@@ -326,8 +333,7 @@ TEST_F(MessageBaseE2e, HugeLinesTakeLittleMemory) {
     EXPECT_LT(ended.maxRssKiB, kMaxRssKiB);
     const BaseReading base = ReadBase(host.area());
     ASSERT_EQ(base.texts.count(48), 1u);
-    EXPECT_EQ(base.texts.at(48).substr(0, 7 + line.size() + 2),
-              "\x18SOM7\r\n" + line + "\r\n");
+    EXPECT_EQ(base.texts.at(48).substr(0, 7 + line.size() + 2), "\x18SOM7\r\n" + line + "\r\n");
   }
 }
 
@@ -335,12 +341,10 @@ TEST_F(MessageBaseE2e, ListFileLinesTooLongToJudgeStopTheRun) {
   const std::string longLine(70000, '1');
   SampleHost host;
   host.Write("TELVO/BOARDS.LST", "123/045\r\n" + longLine + "\r\n");
-  const auto before = Snapshot(host.area());
-  const Ended ended = RunOn(host, {"NOW", "/N:BOARDS.LST"});
+  const Ended ended = RunLeavingTheBase(host, {"NOW", "/N:BOARDS.LST"});
   EXPECT_EQ(ended.status, 65);
   EXPECT_EQ(ended.err,
             Sub("telvo: Line too long (over 65536 bytes): {root}/TELVO/BOARDS.LST\n", host));
-  EXPECT_EQ(Snapshot(host.area()), before);
   // Lines after the 25th are only counted: their length changes nothing.
   SampleHost counted;
   std::string list = "123/045\r\n";
@@ -382,16 +386,15 @@ TEST_F(MessageBaseE2e, AFailedRollBackIsReportedAfterItsCause) {
 #endif
   SampleHost host;
   const std::string control = (host.area() / "MESSAGE.CTL").string();
-  const Ended ended = Wait(
-      host, Start(host,
-                  {"-f", "-o", "/dev/null", "-P", control, "-e", "trace=pwrite64,ftruncate", "-e",
-                   "inject=pwrite64:error=ENOSPC", "-e", "inject=ftruncate:error=EROFS",
-                   TELVO_BINARY, "NOW", "123/045"},
-                  kToScratch, kToScratch, kToScratch, kStrace));
+  const Ended ended =
+      Wait(host, Start(host,
+                       {"-f", "-o", "/dev/null", "-P", control, "-e", "trace=pwrite64,ftruncate",
+                        "-e", "inject=pwrite64:error=ENOSPC", "-e", "inject=ftruncate:error=EROFS",
+                        TELVO_BINARY, "NOW", "123/045"},
+                       kToScratch, kToScratch, kToScratch, kStrace));
   EXPECT_EQ(ended.status, 73);
   EXPECT_EQ(ended.err, "telvo: Disk full: " + control +
-                           "\ntelvo: Roll-back failed: Disk is write-protected: " + control +
-                           "\n");
+                           "\ntelvo: Roll-back failed: Disk is write-protected: " + control + "\n");
   // The text went again; only the record's cut failed, and that record was never written.
   const BaseReading base = ReadBase(host.area());
   EXPECT_EQ(base.numbers.back(), 47);
@@ -439,11 +442,11 @@ TEST_F(MessageBaseE2e, InputsAreOpenedForReadingAndSayWhyTheyCannotBe) {
   const std::string text = (denied.own() / "REQ1.TXT").string();
   denied.Write("TELVO/ONE.LST", "C:\\TELVO\\REQ1.TXT\r\n");
   const auto before = Snapshot(denied.area());
-  ended = Wait(denied, Start(denied,
-                             {"-f", "-o", "/dev/null", "-P", text, "-e", "trace=openat", "-e",
-                              "inject=openat:error=EACCES", TELVO_BINARY, "NOW", "/T:ONE.LST",
-                              "123/045"},
-                             kToScratch, kToScratch, kToScratch, kStrace));
+  ended = Wait(denied,
+               Start(denied,
+                     {"-f", "-o", "/dev/null", "-P", text, "-e", "trace=openat", "-e",
+                      "inject=openat:error=EACCES", TELVO_BINARY, "NOW", "/T:ONE.LST", "123/045"},
+                     kToScratch, kToScratch, kToScratch, kStrace));
   EXPECT_EQ(ended.status, 66);
   EXPECT_EQ(ended.err, "telvo: File access denied: " + text + "\n");
   EXPECT_EQ(Snapshot(denied.area()), before);
@@ -451,7 +454,7 @@ TEST_F(MessageBaseE2e, InputsAreOpenedForReadingAndSayWhyTheyCannotBe) {
   SampleHost directory;
   fs::create_directory(directory.own() / "ADIR");
   directory.Write("TELVO/ONE.LST", "C:\\TELVO\\ADIR\r\n");
-  ended = RunOn(directory, {"NOW", "/T:ONE.LST", "123/045"});
+  ended = RunLeavingTheBase(directory, {"NOW", "/T:ONE.LST", "123/045"});
   EXPECT_EQ(ended.status, 66);
   EXPECT_EQ(ended.err, Sub("telvo: File access denied: {root}/TELVO/ADIR\n", directory));
 }

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LineReader, LineStartsAreByteOffsets) {
   test::TempDir dir;
-  auto file = dir.Write("f.txt", std::string("one\r\n\r\ntwo\nthree\rfour\r\n") + kLong + "\r\nend");
+  auto file =
+      dir.Write("f.txt", std::string("one\r\n\r\ntwo\nthree\rfour\r\n") + kLong + "\r\nend");
   LineReader reader(file.string());
   std::string line;
   std::vector<long> starts;
@@ -180,7 +181,8 @@ TEST(LineReader, NamesThatCannotBeReadSayWhy) {
     std::string name;
     std::string words;
   };
-  for (const Case& c : {Case{"sub", "File access denied"}, Case{"dangling", "Broken symbolic link"}}) {
+  for (const Case& c :
+       {Case{"sub", "File access denied"}, Case{"dangling", "Broken symbolic link"}}) {
     try {
       LineReader reader((dir.path() / c.name).string());
       FAIL() << c.name;

@@ -88,18 +88,17 @@ TEST_P(CrashSweep, AKillAtAnyCallLeavesOnlyWholeMessagesAfterTheNextRun) {
   for (const std::string& call : calls) {
     for (int n = 1; n < 1000; ++n) {
       SweepHost host(text);
-      const int status = test::RunQuietly(
-          {kStrace, "-f", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-           "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n), TELVO_ONE_REQUEST,
-           host.host.host(), "3", "123/045",
-           text == Text::kPicked ? host.host.host() + "/picked.txt" : ""});
+      const int status =
+          test::RunQuietly({kStrace, "-f", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                            "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n),
+                            TELVO_ONE_REQUEST, host.host.host(), "3", "123/045",
+                            text == Text::kPicked ? host.host.host() + "/picked.txt" : ""});
       if (status == 0) break;  // fewer than n such calls: the run completed
       ++kills;
       const std::vector<std::string> problems = FollowUpProblems(host, body);
       if (!problems.empty()) {
         ++damaged;
-        ADD_FAILURE() << "killed at " << call << " call " << n << " (status " << status
-                      << "):\n"
+        ADD_FAILURE() << "killed at " << call << " call " << n << " (status " << status << "):\n"
                       << Joined(problems);
       }
     }
@@ -182,9 +181,8 @@ TEST(SyncOrder, EachFileIsSyncedAfterItsLastWriteAndTheLineComesAfterTheLock) {
   // Per request: lock, text written and synced, record written and synced, both closed (the
   // close of MESSAGE.CTL releases the lock), and only then the plain line.
   const std::vector<std::string> oneRequest = {
-      "lock MESSAGE.CTL",      "pwrite64 00005.MES", "fdatasync 00005.MES",
-      "pwrite64 MESSAGE.CTL",  "fdatasync MESSAGE.CTL", "close 00005.MES",
-      "close MESSAGE.CTL",     "write stdout"};
+      "lock MESSAGE.CTL",      "pwrite64 00005.MES", "fdatasync 00005.MES", "pwrite64 MESSAGE.CTL",
+      "fdatasync MESSAGE.CTL", "close 00005.MES",    "close MESSAGE.CTL",   "write stdout"};
   std::vector<std::string> expected = oneRequest;
   expected.insert(expected.end(), oneRequest.begin(), oneRequest.end());
   // Reading the message file for a repair closes it too, before the text; a checked close

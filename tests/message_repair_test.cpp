@@ -1,5 +1,7 @@
 // The repair of what a run that died before its record left in the message base, and the
 // request texts that could fool it: real message files, real requests.
+#include "requests/message_repair.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 
 #include "platform/run_error.h"
 #include "requests/host_files.h"
-#include "requests/message_repair.h"
 #include "requests/send_request.h"
 
 namespace telvo {
@@ -21,9 +22,9 @@ const std::string kEarlier = "\x18SOM6\r\nmessage 47\r\n";  // the last whole me
 
 struct RepairCase {
   const char* name;
-  std::string file;     // 00005.MES before; "<absent>" for none
-  std::string after;    // after the repair for slot 7
-  long long cutBytes;   // 0: nothing cut
+  std::string file;    // 00005.MES before; "<absent>" for none
+  std::string after;   // after the repair for slot 7
+  long long cutBytes;  // 0: nothing cut
 };
 
 void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.name; }
@@ -47,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"NoFile", "<absent>", "<absent>", 0},
         RepairCase{"WholeMessagesOnly", kEarlier, kEarlier, 0},
         RepairCase{"HalfAMessage", kEarlier + "\x18SOM7\r\nhalf a li", kEarlier, 16},
-        RepairCase{"AWholeTextWithoutItsRecord", kEarlier + "\x18SOM7\r\nall\r\n.GL\r\n",
-                   kEarlier, 17},
+        RepairCase{"AWholeTextWithoutItsRecord", kEarlier + "\x18SOM7\r\nall\r\n.GL\r\n", kEarlier,
+                   17},
         RepairCase{"OnlyTheOpeningLine", kEarlier + "\x18SOM7", kEarlier, 5},
         RepairCase{"AtTheStartOfANewFile", "\x18SOM7\r\nx\r\n", "", 10},
         RepairCase{"OtherSlotsAreLeft", kEarlier + "\x18SOM8\r\n", kEarlier + "\x18SOM8\r\n", 0},

@@ -24,7 +24,7 @@ TEST(PrintableText, KeepsUtf8AndMapsEverythingElseToGlyphs) {
            Case{"\x82", "\xC3\xA9"},                  // CP437 é
            Case{"\xE2\x82", "\xCE\x93\xC3\xA9"},      // cut sequence: Γé
            Case{"\xC0\xAF", "\xE2\x94\x94\xC2\xBB"},  // overlong: └»
-           Case{std::string(1, '\0'), " "},      // NUL shows as a blank
+           Case{std::string(1, '\0'), " "},           // NUL shows as a blank
        }) {
     EXPECT_EQ(PrintableText(c.text), c.shown) << c.text;
   }
@@ -37,11 +37,13 @@ TEST(PrintableText, InvisibleAndBidirectionalCharactersShowAsEscapes) {
   };
   for (const Case& c : {
            Case{"/srv/\xE2\x80\xAEtxt.exe", "/srv/<U+202E>txt.exe"},  // right-to-left override
-           Case{"a\xE2\x80\x8B" "b", "a<U+200B>b"},                    // zero-width space
-           Case{"\xE2\x81\xA6x\xE2\x81\xA9", "<U+2066>x<U+2069>"},  // isolates
-           Case{"\xEF\xBB\xBFname", "<U+FEFF>name"},                   // byte-order mark
-           Case{"line\xE2\x80\xA8sep", "line<U+2028>sep"},             // line separator
-           Case{"\xF3\xA0\x80\x81", "<U+E0001>"},                      // a tag character
+           Case{"a\xE2\x80\x8B"
+                "b",
+                "a<U+200B>b"},                                            // zero-width space
+           Case{"\xE2\x81\xA6x\xE2\x81\xA9", "<U+2066>x<U+2069>"},        // isolates
+           Case{"\xEF\xBB\xBFname", "<U+FEFF>name"},                      // byte-order mark
+           Case{"line\xE2\x80\xA8sep", "line<U+2028>sep"},                // line separator
+           Case{"\xF3\xA0\x80\x81", "<U+E0001>"},                         // a tag character
            Case{"caf\xC3\xA9 \xE2\x94\x80", "caf\xC3\xA9 \xE2\x94\x80"},  // visible: kept
        }) {
     EXPECT_EQ(PrintableText(c.text), c.shown) << c.text;

@@ -10,14 +10,23 @@
 
 namespace telvo {
 
-bool CanOpenForReading(const std::string& dosPath) {
-  if (dosPath.empty()) return false;
-  std::string path;
+namespace {
+
+// The Linux path of dosPath; false for one that cannot name a file (an unmapped drive).
+bool Resolved(const std::string& dosPath, std::string& path) {
   try {
     path = ResolveDosPath(dosPath);
+    return true;
   } catch (const RunError&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool CanOpenForReading(const std::string& dosPath) {
+  std::string path;
+  if (dosPath.empty() || !Resolved(dosPath, path)) return false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
@@ -28,22 +37,14 @@ bool CanOpenForReading(const std::string& dosPath) {
 
 bool DirectoryExists(const std::string& dosPath) {
   std::string path;
-  try {
-    path = ResolveDosPath(dosPath);
-  } catch (const RunError&) {
-    return false;
-  }
+  if (!Resolved(dosPath, path)) return false;
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool NameExists(const std::string& dosPath) {
   std::string path;
-  try {
-    path = ResolveDosPath(dosPath);
-  } catch (const RunError&) {
-    return false;
-  }
+  if (!Resolved(dosPath, path)) return false;
   struct stat info {};
   return lstat(path.c_str(), &info) == 0;
 }

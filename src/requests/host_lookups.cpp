@@ -91,8 +91,8 @@ bool SysopBoardName(const std::string& hostDir, std::string& name) {
 }
 
 void ReadOwnBoard(RunContext& run) {
-  const bool nameFromSysopFile = CountLines(run.hostDir + "\\sysop.bbs", kHostFileLimit) >=
-                                kSysopLinesForBoardName;
+  const bool nameFromSysopFile =
+      CountLines(run.hostDir + "\\sysop.bbs", kHostFileLimit) >= kSysopLinesForBoardName;
   if (nameFromSysopFile) SysopBoardName(run.hostDir, run.boardName);
   std::string line;
   if (FirstNodeLine(run.hostDir, run.ownAddress, line)) {

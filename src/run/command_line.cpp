@@ -11,9 +11,9 @@
 #include "run/day_check.h"
 #include "run/pick_random_line.h"
 #include "run/run_screens.h"
-#include "util/text_rules.h"
 #include "screen/direct_video.h"
 #include "util/dos_helpers.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {

@@ -44,7 +44,8 @@ std::string PickRandomLine(const RunContext& run, const std::string& listName) {
   const long k = PickLineNumber(PickSeed(), n);
   LineReader list(path, kListFileLimit);
   for (long i = 1; i <= k; ++i) {
-    if (!(i < k ? list.ReadLine(line, 0) : list.ReadWholeLine(line))) return {};  // the list shrank between the two readings
+    if (!(i < k ? list.ReadLine(line, 0) : list.ReadWholeLine(line)))
+      return {};  // the list shrank between the two readings
   }
   return line;
 }

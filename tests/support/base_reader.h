@@ -14,8 +14,8 @@
 namespace telvo::test {
 
 struct BaseReading {
-  std::vector<int> numbers;          // the message number of every record, in file order
-  std::map<int, std::string> texts;  // message number -> its text, start-of-message line on
+  std::vector<int> numbers;           // the message number of every record, in file order
+  std::map<int, std::string> texts;   // message number -> its text, start-of-message line on
   std::vector<std::string> problems;  // what the layout does not allow
 };
 
