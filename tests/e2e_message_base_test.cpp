@@ -299,7 +299,11 @@ TEST_F(MessageBaseE2e, ARequestTextThatIsTheMessageFileIsRefused) {
 // A line of any length is copied in pieces; past the size no request text reaches, the run
 // ends. Memory stays small either way.
 TEST_F(MessageBaseE2e, HugeLinesTakeLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr long kMaxRssKiB = 1024 * 1024;  // the sanitizers' shadow memory comes on top
+#else
   constexpr long kMaxRssKiB = 48 * 1024;
+#endif
   {
     SampleHost host;
     const fs::path fifo = host.own() / "HUGE.TXT";
