@@ -133,17 +133,39 @@ TEST(ComposeFrame, SmallerTerminalShowsTheTopLeftPart) {
   EXPECT_EQ(shown.cursorShown, 0);  // the cursor stands outside: hidden
 }
 
-TEST(ComposeFrame, LastCellOfATerminalThatWrapsAtOnceStaysUndrawn) {
-  TerminalCaps caps = Load("xterm");
-  caps.wrapsEarly = true;
-  TerminalView shown;
+// Where the last column wraps at once, the bottom-right cell is written one column to the left
+// and pushed into place by inserting the cell before it (insert mode, or a one-character insert);
+// a terminal that cannot insert leaves it undrawn rather than scroll.
+TEST(ComposeFrame, BottomRightCellOfATerminalThatWrapsAtOnce) {
+  TerminalCaps ansi = Load("ansi");
+  ASSERT_TRUE(ansi.wrapsEarly);
+  EXPECT_EQ(ansi.insertStart, "\x1b[1@");  // ansi has only ich
+  TerminalCaps vt = Load("xterm");
+  vt.wrapsEarly = true;
+  EXPECT_EQ(vt.insertStart, "\x1b[4h");
+  TerminalCaps none = vt;
+  none.insertStart.clear();
   ScreenCells cells = Blank();
   cells[kScreenCells - 1] = {'Z', 0x07};
   cells[kScreenCells - 2] = {'Y', 0x07};
-  std::string frame =
-      ComposeFrame(caps, shown, cells, {.row = 0, .column = 0, .visible = false}, {}, 0);
+  const CursorState hidden{.row = 0, .column = 0, .visible = false};
+  for (const TerminalCaps* caps : {&ansi, &vt}) {
+    TerminalView shown;
+    std::string frame = ComposeFrame(*caps, shown, cells, hidden, {}, 0);
+    std::string corner =
+        caps->Move(24, 78) + "Z" + caps->Move(24, 78) + caps->insertStart + "Y" + caps->insertEnd;
+    EXPECT_NE(frame.find(corner), std::string::npos);
+    // No cell is ever written into the last column of the last row.
+    EXPECT_EQ(frame.find(caps->Move(24, 79)), std::string::npos);
+  }
+  TerminalView shown;
+  std::string frame = ComposeFrame(none, shown, cells, hidden, {}, 0);
   EXPECT_NE(frame.find('Y'), std::string::npos);
   EXPECT_EQ(frame.find('Z'), std::string::npos);
+  // A terminal larger than the screen has its corner elsewhere: the cell is drawn plainly.
+  TerminalView larger;
+  frame = ComposeFrame(none, larger, cells, hidden, {.rows = 30, .columns = 100}, 0);
+  EXPECT_NE(frame.find("YZ"), std::string::npos);
 }
 
 TEST(Transcript, PlainLinesReplaceControlCharacters) {
