@@ -27,3 +27,8 @@ add_test(NAME presenter_tmux
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/screen/tmux_screen.py
                  $<TARGET_FILE:screen_demo>)
 set_tests_properties(presenter_tmux PROPERTIES TIMEOUT 120)
+
+# xterm-direct takes RGB colours in a form pyte does not read: tmux checks those.
+add_test(NAME presenter_tmux_xterm-direct
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/screen/tmux_direct_colour.py
+                 $<TARGET_FILE:frame_stream>)
