@@ -1,5 +1,6 @@
-// The on-screen clock: CLOCKSET's settings, the text for a tick count, and the running clock on
-// its timer thread writing video memory while the main thread writes too.
+// The on-screen clock: CLOCKSET's settings, the text for a time of day, the running clock showing
+// the true time of a frozen local clock at the edges of the day, and the clock on its timer
+// thread writing video memory while the main thread writes too.
 #include "screen/clock.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@ namespace {
 
 using test::ScreenTest;
 
-// The tick count the clock's arithmetic reads as exactly hour:minute:second (its constants are
-// 32771 half-ticks an hour, 546 a minute and 9 a second).
-std::uint32_t At(int hour, int minute, int second) {
-  return static_cast<std::uint32_t>(2 * (hour * 32771 + minute * 546 + second * 9));
-}
+int At(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
 
 TEST(ClockText, ShowsTheTimeOfDayInEachForm) {
   const ClockSettings twelve = ClockSettingsFrom(0, 1, 0, 10, 55, 0x78, 1);
@@ -32,7 +29,7 @@ TEST(ClockText, ShowsTheTimeOfDayInEachForm) {
   const ClockSettings dayShort = ClockSettingsFrom(1, 0, 0, 10, 55, 0x78, 1);
   struct Case {
     const ClockSettings* settings;
-    std::uint32_t ticks;
+    int second;
     const char* text;
   };
   const Case cases[] = {
@@ -53,17 +50,13 @@ TEST(ClockText, ShowsTheTimeOfDayInEachForm) {
       {&day, At(0, 0, 1), " 0:00:01"},
       {&dayShort, At(21, 9, 0), "21:09"},
       {&dayShort, At(8, 9, 0), " 8:09"},
-      // Raw tick counts whose remainders reach 60 seconds and 60 minutes carry over.
-      {&day, 2 * 545, " 0:01:00"},  // r2 = 545: 60 seconds
-      {&twelve, 2 * 545, "12:01:00am"},
-      {&day, 2 * (59 * 546 + 545), " 1:00:00"},  // 59 minutes + 60 seconds
-      {&day, 2 * 32770, " 1:00:01"},             // r = 32770: minute 60
-      {&dayShort, 2 * 32770, " 1:00"},
-      {&day, 2 * (23 * 32771 + 32770), " 0:00:01"},  // hour 24 shows as 0
-      {&twelve, 2 * (11 * 32771 + 32770), "12:00:01pm"},
+      {&twelve, At(23, 59, 59), "11:59:59pm"},
+      {&day, At(23, 59, 59), "23:59:59"},
+      {&day, At(24, 0, 0), " 0:00:00"},  // a whole day on is midnight again
+      {&twelveShort, At(12, 0, 59), "12:00pm"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ClockText(c.ticks, *c.settings), c.text) << "ticks " << c.ticks;
+    EXPECT_EQ(ClockText(c.second, *c.settings), c.text) << "second " << c.second;
 }
 
 TEST(ClockSettings, WidthSuffixIntervalAndPlace) {
@@ -90,17 +83,6 @@ TEST(ClockSettings, WidthSuffixIntervalAndPlace) {
   }
 }
 
-TEST(ClockText, ReadsTheTimeOfDayThroughThePcTickCount) {
-  // The tick arithmetic drifts from the wall clock by about a second over a day; the clock shows
-  // what the arithmetic gives, as the PC did.
-  const ClockSettings day = ClockSettingsFrom(1, 1, 0, 10, 55, 0x78, 1);
-  EXPECT_EQ(ClockText(TicksSinceMidnight(9 * 3600 + 5 * 60 + 7.0), day), " 9:05:07");
-  EXPECT_EQ(ClockText(TicksSinceMidnight(9 * 3600 + 5 * 60 + 7.5), day), " 9:05:08");
-  EXPECT_EQ(ClockText(TicksSinceMidnight(12 * 3600 + 0.5), day), "12:00:01");
-  // Just before midnight the arithmetic reaches hour 24, which shows as 0.
-  EXPECT_EQ(ClockText(TicksSinceMidnight(23 * 3600 + 59 * 60 + 59.9), day), " 0:00:01");
-}
-
 TEST(TickCount, FollowsThePcTimerRate) {
   EXPECT_EQ(TicksSinceMidnight(0.0), 0u);
   EXPECT_EQ(TicksSinceMidnight(1.0), 18u);
@@ -120,8 +102,7 @@ class ClockTest : public ScreenTest {
                               .minute = 5,
                               .second = 7,
                               .fraction = 0.5};
-    shown = ClockText(TicksSinceMidnight(SecondsSinceMidnight()),
-                      ClockSettingsFrom(0, 1, 1, 10, 55, 0x78, 1));
+    shown = " 1:05:07pm";
   }
   void TearDown() override {
     CLOCK(0);
@@ -161,6 +142,38 @@ TEST_F(ClockTest, RunsOnItsOwnThreadAndBlanksItsCellsOnStop) {
   EXPECT_EQ(Chars(10, 55, 5), "still");
   CLOCK(0);  // stopping a stopped clock does nothing
   EXPECT_EQ(Chars(10, 55, 5), "still");
+}
+
+// The running clock shows the true time of the local clock, never a second ahead of it: a frozen
+// clock just before a second ends still shows that second, at every edge of the day.
+TEST_F(ClockTest, ShowsTheTrueTimeAtTheEdgesOfTheDay) {
+  struct Case {
+    int hour, minute, second;
+    const char* twelve;
+    const char* day;
+  };
+  const Case cases[] = {
+      {0, 0, 0, "12:00:00am", " 0:00:00"},    {11, 59, 59, "11:59:59am", "11:59:59"},
+      {12, 0, 0, "12:00:00pm", "12:00:00"},   {13, 5, 7, " 1:05:07pm", "13:05:07"},
+      {23, 59, 59, "11:59:59pm", "23:59:59"},
+  };
+  for (const Case& c : cases) {
+    for (double fraction : {0.0, 0.999}) {
+      frozenTime.at.hour = c.hour;
+      frozenTime.at.minute = c.minute;
+      frozenTime.at.second = c.second;
+      frozenTime.at.fraction = fraction;
+      for (int h24 : {0, 1}) {
+        const std::string want = h24 != 0 ? c.day : c.twelve;
+        Paint('.', 0x07);
+        CLOCKSET(h24, 1, 1, 10, 55, 0x78, 1);
+        CLOCK(1);
+        EXPECT_TRUE(WaitForText(10, 55, want)) << want << " at fraction " << fraction << ", shows "
+                                               << Chars(10, 55, static_cast<int>(want.size()));
+        CLOCK(0);
+      }
+    }
+  }
 }
 
 TEST_F(ClockTest, RowAndColumnZeroMeanTopRowRightAligned) {

@@ -2,7 +2,10 @@
 // go out as their glyphs (ESC never raw), colours map with red and blue swapped, and there is no
 // screen where terminfo cannot drive one.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/presenter.h"
@@ -60,6 +63,77 @@ TEST(TerminalCaps, ColoursSwapRedAndBlueAndFallBackToBold) {
   EXPECT_EQ(Load("vt100").colours, 0);
 }
 
+// Every string is ready to send: padding interpreted, never "$<" (vt100 pads nearly all of its).
+TEST(TerminalCaps, PaddingIsInterpretedNeverSent) {
+  for (const char* term : {"vt100", "vt220", "xterm", "linux", "ansi"}) {
+    TerminalCaps caps = Load(term);
+    std::string all = caps.takeOver + caps.handBack + caps.clear + caps.hideCursor +
+                      caps.showCursor + caps.bell + caps.enterLineDrawing + caps.exitLineDrawing +
+                      caps.insertStart + caps.insertEnd;
+    for (const std::string& pen : caps.pen) all += pen;
+    for (const std::string& move : caps.moveTo) all += move;
+    EXPECT_EQ(all.find("$<"), std::string::npos) << term;
+  }
+  EXPECT_EQ(Load("vt100").Move(0, 0), "\x1b[1;1H");
+}
+
+TEST(TerminalCaps, DirectColourTakesThePcPalette) {
+  TerminalCaps direct = Load("xterm-direct");
+  EXPECT_TRUE(direct.directColour);
+  // Brown on blue, and bright white on red: the CGA values, not the colour numbers.
+  EXPECT_EQ(direct.pen[0x16], "\x1b(B\x1b[m\x1b[38:2::170:85:0m\x1b[48:2::0:0:170m");
+  EXPECT_EQ(direct.pen[0x4F], "\x1b(B\x1b[m\x1b[38:2::255:255:255m\x1b[48:2::170:0:0m");
+  EXPECT_FALSE(Load("xterm-256color").directColour);
+  EXPECT_EQ(PcPaletteRgb(6), 0xAA5500);
+  EXPECT_EQ(PcPaletteRgb(8), 0x555555);
+}
+
+// Outside UTF-8 the frames use the terminal's line drawing where its acsc has them as ASCII
+// (double lines as single ones), plain ASCII otherwise, and nothing above 7F is ever sent.
+TEST(TerminalCaps, GlyphsFollowTheCharacterSet) {
+  struct Case {
+    const char* term;
+    bool utf8;
+    std::string doubleEdge, corner, sharpS;
+    bool lineDrawing;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, "\u2550", "\u2554", "\u00df", false},
+      {"vt100", false, "q", "l", "B", true},
+      {"linux", false, "q", "l", "B", true},
+      {"ansi", false, "=", "+", "B", false},  // its acsc maps to bytes above 7F
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps;
+    ASSERT_TRUE(LoadTerminalCaps(c.term, caps, c.utf8)) << c.term;
+    EXPECT_EQ(caps.glyphs[0xCD].bytes, c.doubleEdge) << c.term;
+    EXPECT_EQ(caps.glyphs[0xC9].bytes, c.corner) << c.term;
+    EXPECT_EQ(caps.glyphs[0xE1].bytes, c.sharpS) << c.term;
+    EXPECT_EQ(caps.glyphs[0xC9].lineDrawing, c.lineDrawing) << c.term;
+    EXPECT_EQ(caps.glyphs['A'].bytes, "A") << c.term;
+    if (c.utf8) continue;
+    for (const TerminalGlyph& glyph : caps.glyphs) {
+      ASSERT_EQ(glyph.bytes.size(), 1u) << c.term;
+      auto byte = static_cast<unsigned char>(glyph.bytes[0]);
+      EXPECT_TRUE(byte >= 0x20 && byte <= 0x7E) << c.term << " " << int(byte);
+    }
+  }
+}
+
+TEST(TerminalCaps, LocaleCharacterSetDecidesUtf8) {
+  const char* saved = getenv("LC_ALL");
+  std::string keep = saved != nullptr ? saved : "";
+  for (auto [locale, utf8] :
+       {std::pair{"C", false}, std::pair{"POSIX", false}, std::pair{"C.UTF-8", true}}) {
+    setenv("LC_ALL", locale, 1);
+    EXPECT_EQ(LocaleUsesUtf8(), utf8) << locale;
+  }
+  if (saved != nullptr)
+    setenv("LC_ALL", keep.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+}
+
 TEST(ComposeFrame, SendsOnlyTheCellsThatChanged) {
   TerminalCaps caps = Load("xterm-256color");
   TerminalView shown;
@@ -84,6 +158,8 @@ TEST(ComposeFrame, SendsOnlyTheCellsThatChanged) {
   EXPECT_EQ(ComposeFrame(caps, shown, cells, cursor, {}, 0),
             caps.hideCursor + caps.Move(0, 0) + "x" + caps.Move(12, 40) + caps.showCursor);
   EXPECT_EQ(ComposeFrame(caps, shown, cells, cursor, {}, 2), caps.bell + caps.bell);
+  // Every ring sounds, however many came between two frames.
+  EXPECT_EQ(ComposeFrame(caps, shown, cells, cursor, {}, 7), std::string(5, '\a'));
 }
 
 TEST(ComposeFrame, DataBytesReachTheTerminalAsGlyphsNeverRaw) {
@@ -133,17 +209,39 @@ TEST(ComposeFrame, SmallerTerminalShowsTheTopLeftPart) {
   EXPECT_EQ(shown.cursorShown, 0);  // the cursor stands outside: hidden
 }
 
-TEST(ComposeFrame, LastCellOfATerminalThatWrapsAtOnceStaysUndrawn) {
-  TerminalCaps caps = Load("xterm");
-  caps.wrapsEarly = true;
-  TerminalView shown;
+// Where the last column wraps at once, the bottom-right cell is written one column to the left
+// and pushed into place by inserting the cell before it (insert mode, or a one-character insert);
+// a terminal that cannot insert leaves it undrawn rather than scroll.
+TEST(ComposeFrame, BottomRightCellOfATerminalThatWrapsAtOnce) {
+  TerminalCaps ansi = Load("ansi");
+  ASSERT_TRUE(ansi.wrapsEarly);
+  EXPECT_EQ(ansi.insertStart, "\x1b[1@");  // ansi has only ich
+  TerminalCaps vt = Load("xterm");
+  vt.wrapsEarly = true;
+  EXPECT_EQ(vt.insertStart, "\x1b[4h");
+  TerminalCaps none = vt;
+  none.insertStart.clear();
   ScreenCells cells = Blank();
   cells[kScreenCells - 1] = {'Z', 0x07};
   cells[kScreenCells - 2] = {'Y', 0x07};
-  std::string frame =
-      ComposeFrame(caps, shown, cells, {.row = 0, .column = 0, .visible = false}, {}, 0);
+  const CursorState hidden{.row = 0, .column = 0, .visible = false};
+  for (const TerminalCaps* caps : {&ansi, &vt}) {
+    TerminalView shown;
+    std::string frame = ComposeFrame(*caps, shown, cells, hidden, {}, 0);
+    std::string corner =
+        caps->Move(24, 78) + "Z" + caps->Move(24, 78) + caps->insertStart + "Y" + caps->insertEnd;
+    EXPECT_NE(frame.find(corner), std::string::npos);
+    // No cell is ever written into the last column of the last row.
+    EXPECT_EQ(frame.find(caps->Move(24, 79)), std::string::npos);
+  }
+  TerminalView shown;
+  std::string frame = ComposeFrame(none, shown, cells, hidden, {}, 0);
   EXPECT_NE(frame.find('Y'), std::string::npos);
   EXPECT_EQ(frame.find('Z'), std::string::npos);
+  // A terminal larger than the screen has its corner elsewhere: the cell is drawn plainly.
+  TerminalView larger;
+  frame = ComposeFrame(none, larger, cells, hidden, {.rows = 30, .columns = 100}, 0);
+  EXPECT_NE(frame.find("YZ"), std::string::npos);
 }
 
 TEST(Transcript, PlainLinesReplaceControlCharacters) {

@@ -26,6 +26,7 @@
 #include "platform/tick_timer.h"
 #include "platform/video.h"
 #include "screen/direct_video.h"
+#include "screen/window.h"
 
 namespace telvo {
 namespace {
@@ -171,6 +172,30 @@ TEST(PresenterOnPty, TakesTheTerminalShowsWritesAndHandsItBack) {
   EXPECT_EQ(pty.Stderr(), "telvo: held back\n");
   StopPresenter();  // twice is harmless
   EXPECT_EQ(pty.Settled(), all);
+}
+
+// The opening animation reaches the terminal frame by frame: the top-left corner of every step
+// shown is sent, where one frame would send only the finished window's. A long animation shows
+// only some of its steps (29 here), so that it stays short.
+TEST(PresenterOnPty, OpeningAnimationShowsItsStepsAsFramesOfTheirOwn) {
+  ResetVideo();
+  PtyStdout pty("xterm-256color");
+  ASSERT_TRUE(StartPresenter());
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+  auto started = std::chrono::steady_clock::now();
+  DrawWindow(4, 10, 20, 70, 7, 1, 0, 1, -1, 3, "");
+  auto took = std::chrono::steady_clock::now() - started;
+  RecordProperty(
+      "animation_us",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+  StopPresenter();
+  std::string all = pty.Settled();
+  std::size_t corners = 0;
+  for (std::size_t at = all.find("\u2554"); at != std::string::npos;
+       at = all.find("\u2554", at + 1))
+    ++corners;
+  EXPECT_GE(corners, 8u) << "steps shown";
+  EXPECT_LE(corners, 13u) << "steps shown";
 }
 
 // The ids of this process's threads.

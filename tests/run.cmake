@@ -8,3 +8,6 @@ add_test(NAME run_screen_tmux
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/run/tmux_run_screen.py
           $<TARGET_FILE:telvo> ${CMAKE_SOURCE_DIR} ${TELVO_FAKETIME_LIB})
 set_tests_properties(run_screen_tmux PROPERTIES TIMEOUT 120)
+
+add_test(NAME setup_error_bells_pty
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/run/pty_bells.py $<TARGET_FILE:telvo>)

@@ -31,6 +31,21 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+// Printable ASCII stand-ins: codes 00-1F, then 80-FF (20-7E stand for themselves, 7F is '^').
+constexpr std::string_view kAsciiLow = " oo*****#o#mfdd*><|!PS-|^v><L-^v";
+constexpr std::string_view kAsciiHigh =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--//!<>"
+    ".:#|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpSsutFOOd8fen"
+    "=+><()/~o..vn2# ";
+
+// Line-drawing letters of the codes B3 to DA (single and double frame pieces alike).
+constexpr std::string_view kLineDrawing = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+
 std::string EncodeUtf8(char32_t cp) {
   std::string out;
   if (cp < 0x80) {
@@ -71,5 +86,17 @@ char32_t Cp437Glyph(std::uint8_t code) {
 }
 
 std::string_view Cp437Utf8(std::uint8_t code) { return Table().forms[code]; }
+
+char Cp437Ascii(std::uint8_t code) {
+  if (code < 0x20) return kAsciiLow[code];
+  if (code == 0x7F) return '^';
+  if (code < 0x80) return static_cast<char>(code);
+  return kAsciiHigh[code - 0x80];
+}
+
+char Cp437LineDrawing(std::uint8_t code) {
+  if (code < 0xB3 || code > 0xDA) return 0;
+  return kLineDrawing[code - 0xB3];
+}
 
 }  // namespace telvo

@@ -29,6 +29,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -48,6 +49,8 @@ namespace {
 constexpr int kTerminalFd = STDOUT_FILENO;
 constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
 constexpr auto kForegroundLook = std::chrono::milliseconds(200);
+// PresentFrame waits no longer than this for a terminal that takes no bytes.
+constexpr auto kPresentFrameLimit = std::chrono::milliseconds(100);
 
 // Signals a faulting instruction raises: they end the program whoever handles them, as abort()
 // does, so the hand-back goes before any handler that was there.
@@ -95,7 +98,11 @@ std::atomic<bool> threadWriting{false};
 std::atomic<pid_t> presenterThreadId{0};
 
 struct Presenter {
-  std::mutex mutex;  // Start/Stop and the held-back lines
+  std::mutex mutex;       // Start/Stop and the held-back lines
+  std::mutex frameMutex;  // generationShown, for PresentFrame
+  std::condition_variable frameShown;
+  std::uint64_t generationShown = 0;  // video memory's generation the terminal last caught up with
+  std::uint64_t bellsAtStart = 0;     // rings counted before the start: the rest all sound
   TerminalCaps caps;
   termios ours{};
   std::thread thread;
@@ -154,7 +161,7 @@ void PresenterLoop(Presenter& p) noexcept {
   BlockMainThreadSignals();  // blocked from the start already (StartPresenter); harmless again
   presenterThreadId.store(gettid());
   TerminalView shown;
-  shown.bellsSent = ConsoleBellRings();
+  shown.bellsSent = p.bellsAtStart;
   TerminalSize size = QuerySize();
   // In the background the terminal is left alone until the process is in the foreground.
   bool suspended = !InForeground();
@@ -195,6 +202,11 @@ void PresenterLoop(Presenter& p) noexcept {
         EndTerminalWrite();
       }
       lastFrame = std::chrono::steady_clock::now();
+      {
+        std::lock_guard lock(p.frameMutex);
+        p.generationShown = now.generation;
+      }
+      p.frameShown.notify_all();
     }
     if (stopping) break;
     if (suspended && !awaitingContinue)
@@ -334,7 +346,7 @@ bool StartPresenter() {
   if (running.load()) return true;
   if (isatty(kTerminalFd) != 1) return false;
   const char* term = std::getenv("TERM");
-  if (term == nullptr || !LoadTerminalCaps(term, p.caps)) return false;
+  if (term == nullptr || !LoadTerminalCaps(term, p.caps, LocaleUsesUtf8())) return false;
   if (ackPipe[0] < 0 && pipe2(ackPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   if (p.caps.handBack.size() > sizeof handBack.bytes) return false;
 
@@ -350,6 +362,8 @@ bool StartPresenter() {
   resizeRequested.store(false);
   resumeRequested.store(false);
   endingNow.store(false);
+  // Rings from now on reach the terminal, those of the very first frame included.
+  p.bellsAtStart = ConsoleBellRings();
   InstallHandlers();
   screenPresent.store(true);
   running.store(true);
@@ -387,6 +401,16 @@ void StopPresenter() {
 }
 
 bool ScreenPresent() { return screenPresent.load(); }
+
+void PresentFrame() {
+  Presenter& p = State();
+  if (!running.load() || !terminalTaken.load()) return;
+  std::uint64_t wanted = SnapshotVideo().generation;
+  std::unique_lock lock(p.frameMutex);
+  p.frameShown.wait_for(lock, kPresentFrameLimit, [&] {
+    return p.generationShown >= wanted || !terminalTaken.load() || !running.load();
+  });
+}
 
 void ReportLine(const std::string& utf8Line) {
   Presenter& p = State();

@@ -15,6 +15,10 @@ bool StartPresenter();
 // and prints what was held back of standard error. Safe to call when not started, and twice.
 void StopPresenter();
 
+// Waits until the terminal shows video memory as it is now: at most about one frame (1/60 s),
+// never more than 100 ms. Returns at once when there is no screen or it is handed back.
+void PresentFrame();
+
 // True while the presenter has the terminal.
 bool ScreenPresent();
 

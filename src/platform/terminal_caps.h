@@ -1,7 +1,9 @@
 // What the presenter needs to know of a terminal, read once from terminfo and turned into ready
-// byte strings: a cursor motion for every cell, a full pen change for every attribute, and the
-// take-over and hand-back sequences. Frames are then composed without calling terminfo again, and
-// a signal handler can hand the terminal back with bytes computed in advance.
+// byte strings: a cursor motion for every cell, a full pen change for every attribute, the bytes
+// of every code page 437 glyph, and the take-over and hand-back sequences. Every string has its
+// terminfo padding interpreted by tputs, so no "$<...>" is ever sent. Frames are then composed
+// without calling terminfo again, and a signal handler can hand the terminal back with bytes
+// computed in advance.
 #pragma once
 
 #include <array>
@@ -12,29 +14,55 @@
 
 namespace telvo {
 
+// How one character code reaches the terminal: its bytes, and whether they are meant for the
+// terminal's line-drawing set (sent between enterLineDrawing and exitLineDrawing).
+struct TerminalGlyph {
+  std::string bytes;
+  bool lineDrawing = false;
+};
+
 struct TerminalCaps {
-  int colours = 0;          // 16, 8, or 0 (no colour: bold and reverse stand in)
-  bool altScreen = false;   // smcup/rmcup exist
-  bool wrapsEarly = false;  // auto margins without the xenl glitch: the last column wraps at once
-  std::string takeOver;     // alternate screen, keypad-free, attributes reset, cursor hidden
-  std::string handBack;     // attributes reset, cursor visible, main screen
-  std::string clear;        // attributes reset and the whole screen blanked
+  int colours = 0;            // 16, 8, or 0 (no colour: bold and reverse stand in)
+  bool directColour = false;  // setaf/setab take 24-bit RGB: the PC palette's own values are sent
+  bool altScreen = false;     // smcup/rmcup exist
+  bool wrapsEarly = false;    // auto margins without the xenl glitch: the last column wraps at once
+  bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII and the terminal's line drawing
+  std::string takeOver;       // alternate screen, line-drawing set chosen, attributes reset, cursor
+                              // hidden
+  std::string handBack;       // attributes reset, cursor visible, main screen; without an alternate
+                         // screen the screen is cleared, so nothing drawn stays under the shell
+  std::string clear;  // attributes reset and the whole screen blanked
   std::string hideCursor;
   std::string showCursor;
   std::string bell;
+  std::string enterLineDrawing;    // smacs; empty when no glyph uses the line-drawing set
+  std::string exitLineDrawing;     // rmacs
+  bool penEndsLineDrawing = true;  // every pen leaves the line-drawing set (its sgr0 has rmacs)
+  // Inserting one character at the cursor: insertStart, the character, insertEnd (smir/rmir, or
+  // ich1 or ich(1) with an empty end). Empty insertStart: the terminal cannot insert.
+  std::string insertStart;
+  std::string insertEnd;
   std::array<std::string, 256> pen;  // sets the attribute from any previous state
-  std::vector<std::string> moveTo;   // kScreenCells cursor motions, row-major
+  std::array<TerminalGlyph, 256> glyphs;
+  std::vector<std::string> moveTo;  // kScreenCells cursor motions, row-major
 
   const std::string& Move(int row, int column) const {
     return moveTo[static_cast<std::size_t>(row * kScreenColumns + column)];
   }
 };
 
-// The terminal type as the presenter can drive it. False (no screen) when term is empty or
-// "dumb", terminfo does not know it, or it cannot address the cursor.
-bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps);
+// The terminal type as the presenter can drive it, with glyphs for a UTF-8 or a non-UTF-8
+// character set. False (no screen) when term is empty or "dumb", terminfo does not know it, or it
+// cannot address the cursor.
+bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true);
+
+// True when the character set of the user's locale (LC_ALL, LC_CTYPE, LANG) is UTF-8.
+bool LocaleUsesUtf8();
 
 // ANSI colour number of a PC colour: red and blue trade places (bits 0 and 2 swap).
 int AnsiColour(int pcColour);
+
+// The PC's own RGB value of a colour 0 to 15 (the CGA palette, brown included), as 0xRRGGBB.
+int PcPaletteRgb(int pcColour);
 
 }  // namespace telvo

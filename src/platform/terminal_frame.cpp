@@ -3,19 +3,47 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
-
 namespace telvo {
+namespace {
+
+// Sets the pen and the character set a cell needs.
+void PrepareCell(const TerminalCaps& caps, TerminalView& shown, const Cell& cell,
+                 std::string& out) {
+  if (shown.pen != cell.attr) {
+    out += caps.pen[cell.attr];
+    shown.pen = cell.attr;
+    if (shown.lineDrawing != 0) shown.lineDrawing = caps.penEndsLineDrawing ? 0 : -1;
+  }
+  const TerminalGlyph& glyph = caps.glyphs[cell.ch];
+  if (glyph.lineDrawing && shown.lineDrawing != 1) {
+    out += caps.enterLineDrawing;
+    shown.lineDrawing = 1;
+  } else if (!glyph.lineDrawing && shown.lineDrawing != 0 && !caps.exitLineDrawing.empty()) {
+    out += caps.exitLineDrawing;
+    shown.lineDrawing = 0;
+  }
+}
+
+// Sets the pen and character set of a cell, then sends its glyph.
+void PutCell(const TerminalCaps& caps, TerminalView& shown, const Cell& cell, std::string& out) {
+  PrepareCell(caps, shown, cell, out);
+  out += caps.glyphs[cell.ch].bytes;
+}
+
+}  // namespace
 
 std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const ScreenCells& cells,
                          const CursorState& cursor, TerminalSize size, std::uint64_t bells) {
   std::string out;
   int rows = std::clamp(size.rows, 0, kScreenRows);
   int columns = std::clamp(size.columns, 0, kScreenColumns);
+  // The last cell drawn is the terminal's own bottom-right cell.
+  bool lastIsCorner = rows == size.rows && columns == size.columns;
 
   if (!shown.cellsKnown) {
     out += caps.clear;
     shown.pen = -1;
+    shown.lineDrawing = caps.penEndsLineDrawing ? 0 : -1;
     shown.row = 0;
     shown.column = 0;
   }
@@ -26,19 +54,31 @@ std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const Sc
       if (shown.cellsKnown && shown.cells[at] == cell) continue;
       shown.cells[at] = cell;
       bool lastColumn = column == columns - 1;
+      bool corner = caps.wrapsEarly && lastIsCorner && lastColumn && row == rows - 1;
       // Where the terminal wraps as soon as the last column is written, the bottom-right cell
-      // would scroll the screen: it stays undrawn.
-      if (caps.wrapsEarly && lastColumn && row == rows - 1) continue;
+      // would scroll the screen: it is written one column to the left and pushed into place by
+      // inserting the cell before it; a terminal that cannot insert leaves it undrawn.
+      if (corner && (caps.insertStart.empty() || column == 0)) continue;
       if (shown.cursorShown != 0) {
         out += caps.hideCursor;
         shown.cursorShown = 0;
       }
-      if (shown.row != row || shown.column != column) out += caps.Move(row, column);
-      if (shown.pen != cell.attr) {
-        out += caps.pen[cell.attr];
-        shown.pen = cell.attr;
+      if (corner) {
+        const Cell& before = cells[at - 1];
+        out += caps.Move(row, column - 1);
+        PutCell(caps, shown, cell, out);
+        out += caps.Move(row, column - 1);
+        shown.cells[at - 1] = before;
+        PrepareCell(caps, shown, before, out);
+        out += caps.insertStart;
+        out += caps.glyphs[before.ch].bytes;
+        out += caps.insertEnd;
+        shown.row = -1;
+        shown.column = -1;
+        continue;
       }
-      out += Cp437Utf8(cell.ch);
+      if (shown.row != row || shown.column != column) out += caps.Move(row, column);
+      PutCell(caps, shown, cell, out);
       // After the last column the terminal either waits to wrap or has wrapped: position unknown.
       shown.row = lastColumn ? -1 : row;
       shown.column = lastColumn ? -1 : column + 1;
@@ -62,12 +102,7 @@ std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const Sc
     shown.cursorShown = 0;
   }
 
-  if (bells > shown.bellsSent) {
-    // A burst of rings sounds as a few; more would only stall the terminal.
-    std::uint64_t rings = std::min<std::uint64_t>(bells - shown.bellsSent, 3);
-    for (std::uint64_t i = 0; i < rings; ++i) out += caps.bell;
-    shown.bellsSent = bells;
-  }
+  for (; shown.bellsSent < bells; ++shown.bellsSent) out += caps.bell;
   return out;
 }
 

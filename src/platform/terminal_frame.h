@@ -20,6 +20,7 @@ struct TerminalView {
   int row = -1;             // terminal cursor; -1 unknown
   int column = -1;
   int cursorShown = -1;  // 1 shown, 0 hidden, -1 unknown
+  int lineDrawing = -1;  // the terminal's line-drawing set: 1 selected, 0 not, -1 unknown
   std::uint64_t bellsSent = 0;
 };
 
@@ -30,8 +31,9 @@ struct TerminalSize {
   int columns = kScreenColumns;
 };
 
-// Bytes that make the terminal show cells and cursor (and ring the bell up to bells rings);
-// shown is brought up to date. Empty when nothing changed.
+// Bytes that make the terminal show cells and cursor, and ring the bell once for every ring
+// counted in bells beyond shown.bellsSent; shown is brought up to date. Empty when nothing
+// changed.
 std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const ScreenCells& cells,
                          const CursorState& cursor, TerminalSize size, std::uint64_t bells);
 

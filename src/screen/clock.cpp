@@ -1,7 +1,7 @@
-// The on-screen clock: CLOCKSET's settings, the tick arithmetic that turns the PC tick count into
-// the time of day, and CLOCK, which starts and stops the platform's tick timer. The tick callback
-// counts down the interval and writes the clock's own cells; everything it reads is changed only
-// under the timer lock.
+// The on-screen clock: CLOCKSET's settings, the text of a time of day, and CLOCK, which starts
+// and stops the platform's tick timer. The tick callback counts down the interval, reads the true
+// local time and writes the clock's own cells; everything it reads is changed only under the
+// timer lock. (The PC's tick arithmetic ran the clock up to four seconds ahead; it is not kept.)
 #include "screen/clock.h"
 
 #include "platform/local_time.h"
@@ -42,8 +42,9 @@ void OnTick() {
   if (--clock.countdown != 0) return;
   int mode = VideoMode();
   if ((mode >= 0 && mode <= 3) || mode == 7) {
-    std::uint32_t ticks = TicksSinceMidnight(SecondsSinceMidnight());
-    WriteClockCells(ClockText(ticks, clock.settings), clock.settings.attribute);
+    LocalTime now = CurrentLocalTime();
+    int secondOfDay = now.hour * 3600 + now.minute * 60 + now.second;
+    WriteClockCells(ClockText(secondOfDay, clock.settings), clock.settings.attribute);
   }
   clock.countdown = clock.settings.interval;
 }
@@ -77,27 +78,13 @@ ClockSettings ClockSettingsFrom(int h24, int seconds, int interval, int row, int
   return s;
 }
 
-std::string ClockText(std::uint32_t ticks, const ClockSettings& settings) {
+std::string ClockText(int secondOfDay, const ClockSettings& settings) {
   std::string text = "00:00:00xm";
-  unsigned h = ticks / 2;
-  unsigned hours = h / 32771;
-  unsigned r = h % 32771;
-  unsigned minutes = r / 546;
-  unsigned r2 = r % 546;
-  if (settings.showSeconds) {
-    unsigned seconds = r2 / 9;
-    while (seconds >= 60) {
-      seconds -= 60;
-      ++minutes;
-    }
-    PutTwoDigits(text, 6, seconds);
-  }
-  while (minutes >= 60) {
-    minutes -= 60;
-    ++hours;
-  }
-  PutTwoDigits(text, 3, minutes);
-  if (hours >= 24) hours = 0;
+  constexpr int kDay = 24 * 3600;
+  auto second = static_cast<unsigned>((secondOfDay % kDay + kDay) % kDay);
+  unsigned hours = second / 3600;
+  if (settings.showSeconds) PutTwoDigits(text, 6, second % 60);
+  PutTwoDigits(text, 3, second / 60 % 60);
   if (settings.suffixPosition != 0) {
     bool pm = hours >= 12;
     if (hours == 0) hours = 12;

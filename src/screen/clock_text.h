@@ -1,4 +1,4 @@
-// The clock's settings and the text it shows for a tick count: plain data and pure functions
+// The clock's settings and the text it shows for a time of day: plain data and pure functions
 // behind CLOCKSET and the clock's tick (screen/clock.h).
 #pragma once
 
@@ -25,7 +25,8 @@ ClockSettings ClockSettingsFrom(int h24, int seconds, int interval, int row, int
 // The settings in force now.
 ClockSettings CurrentClockSettings();
 
-// The first settings.width characters the clock shows at the PC tick count since midnight.
-std::string ClockText(std::uint32_t ticks, const ClockSettings& settings);
+// The first settings.width characters the clock shows at a whole second of the day (0 to 86399;
+// others are taken modulo a day).
+std::string ClockText(int secondOfDay, const ClockSettings& settings);
 
 }  // namespace telvo

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/presenter.h"
 #include "platform/video.h"
 
 namespace telvo {
@@ -183,7 +184,16 @@ void PrintClipped(int row, int column, const std::string& text) {
   PrintAt(row, column, text.substr(skip, static_cast<std::size_t>(kScreenColumns - column + 1)));
 }
 
-void Explode(int top, int left, int bottom, int right, int explode, const FrameChars& f) {
+// The opening animation's frames, each one presented on the terminal before the next is drawn.
+// A long animation shows only every k-th of its frames (and always its last), so that it stays
+// within kMostAnimationFrames frames: about a fifth of a second at 60 frames a second.
+constexpr int kMostAnimationFrames = 12;
+
+struct ExplodeFrame {
+  int rt, cl, rb, cr;
+};
+
+std::vector<ExplodeFrame> ExplodeFrames(int top, int left, int bottom, int right, int explode) {
   int step = explode == 1 ? (bottom - top != 0 ? (right - left) / (bottom - top) : 0)
                           : (explode == 2 ? 3 : 1);
   // A step of 0 would never reach the sides: such a window opens one column a step.
@@ -192,6 +202,7 @@ void Explode(int top, int left, int bottom, int right, int explode, const FrameC
   int cr = cl;
   int rt = top + (bottom - top) / 2;
   int rb = rt;
+  std::vector<ExplodeFrame> frames;
   while (cl > left + 1 || rt > top + 1) {
     if (cl > left) cl -= step;
     if (cr < right) cr += step;
@@ -205,6 +216,17 @@ void Explode(int top, int left, int bottom, int right, int explode, const FrameC
       rt = top;
       rb = bottom;
     }
+    frames.push_back({rt, cl, rb, cr});
+  }
+  return frames;
+}
+
+void Explode(int top, int left, int bottom, int right, int explode, const FrameChars& f) {
+  std::vector<ExplodeFrame> frames = ExplodeFrames(top, left, bottom, right, explode);
+  const std::size_t count = frames.size();
+  const std::size_t every = (count + kMostAnimationFrames - 1) / kMostAnimationFrames;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto [rt, cl, rb, cr] = frames[k];
     int inner = cr - cl - 1;
     PrintAt(rt, cl,
             static_cast<char>(f.topLeft) + Run(inner, f.edge) + static_cast<char>(f.topRight));
@@ -213,6 +235,7 @@ void Explode(int top, int left, int bottom, int right, int explode, const FrameC
     PrintAt(
         rb, cl,
         static_cast<char>(f.bottomLeft) + Run(inner, f.edge) + static_cast<char>(f.bottomRight));
+    if ((count - 1 - k) % every == 0) PresentFrame();
   }
 }
 

@@ -14,6 +14,9 @@ sample host copied to a temporary directory and the date set by faketime (a Mond
   4. A stop signal in each kind of pause (SIGTERM after the requests, SIGINT during the day-check
      notice, SIGHUP during the closing banner): the run ends at once (no banner after the first
      two), hands the terminal back, reports on standard error, status 128 + the signal.
+  5. A terminal without an alternate screen (TERM=linux): after a run-time error, SIGTERM and an
+     orderly end the shell's next output starts in column 1 of a line, and nothing of the run
+     screen remains on the terminal. (Ctrl-Z needs a job-control shell: tmux_screen.py.)
 
 Every wait polls capture-pane until the screen shows what is expected or a deadline passes.
 
@@ -97,7 +100,7 @@ def tmux_kill():
 class Run:
     """One run of telvo in a fresh tmux session on a fresh copy of the sample host."""
 
-    def __init__(self, args, unset=()):
+    def __init__(self, args, unset=(), term=None):
         self.root = tempfile.mkdtemp(prefix="telvo-tmux-")
         roots.append(self.root)
         shutil.copytree(os.path.join(SOURCE, "examples", "drive_c"), self.root, dirs_exist_ok=True)
@@ -112,9 +115,11 @@ class Run:
                "ASAN_OPTIONS": "verify_asan_link_order=0"}
         for name in unset:
             del env[name]
+        if term is not None:
+            env["TERM"] = term
         command = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
         command += " " + " ".join(shlex.quote(a) for a in [TELVO] + args)
-        self.script = ("%s & echo $! > %s; wait $!; echo $? > %s; exec sleep 3600"
+        self.script = ("%s & echo $! > %s; wait $!; echo $? > %s; echo NEXT-OUTPUT; exec sleep 3600"
                        % (command, shlex.quote(self.pid_file), shlex.quote(self.status_file)))
 
     def state(self):
@@ -297,6 +302,50 @@ def stopped_run(args, waiting_for, shown, signum, records):
     check("%d messages in the base" % records, run.records() == records and status == 128 + signum)
 
 
+RUN_SCREEN_MARKS = ("\u2551", "\u2550", "\u2554", "\u255d", "TELVO", "Sender", "Writing Msg")
+
+
+def check_clean_terminal(what, rows, allowed=()):
+    """Nothing of the run screen stands on the terminal, lines in allowed apart."""
+    left = [row.rstrip() for row in rows if row.strip() and not any(a in row for a in allowed)]
+    check("%s: nothing of the run screen remains" % what,
+          not any(mark in row for row in left for mark in RUN_SCREEN_MARKS))
+
+
+def check_next_output(what, run, status, report=None):
+    """The shell's next output (NEXT-OUTPUT) starts in column 1, after the report if any."""
+    run.check_handed_back(status)
+    rows = wait_for("the shell's next output", lambda r: any("NEXT-OUTPUT" in row for row in r))
+    line = [row for row in rows if "NEXT-OUTPUT" in row][0]
+    check("%s: next output from column 1" % what, line.rstrip() == "NEXT-OUTPUT")
+    if report is not None:
+        check("%s: report %r from column 1" % (what, report),
+              any(row.startswith(report) for row in rows))
+    check_clean_terminal(what, rows, allowed=("NEXT-OUTPUT", "telvo: "))
+
+
+def no_alternate_screen_runs():
+    print("-- TERM=linux: a run-time error")
+    run = Run(["NOW", "/T:BAD.LST", "123/045"], term="linux")
+    with open(os.path.join(run.root, "TELVO", "BAD.LST"), "w") as f:
+        f.write("C:\\NOWHERE\\MISSING.TXT\r\n")
+    run.start()
+    check_next_output("error end", run, 66, report="telvo: Path not found")
+
+    print("-- TERM=linux: SIGTERM during the pause after the requests")
+    run = Run(["MON", "123/045"], term="linux")
+    run.start()
+    wait_for("the report", lambda r: any("Writing Msg #48" in row for row in r))
+    os.kill(run.pid(), signal.SIGTERM)
+    check_next_output("SIGTERM", run, 128 + signal.SIGTERM, report="telvo: Stopped by signal")
+
+    print("-- TERM=linux: an orderly end")
+    run = Run(["TUE", "123/045"], term="linux")
+    run.start()
+    wait_for("the closing banner", lambda r: any("Thank You For Using TELVO" in row for row in r))
+    check_next_output("orderly end", run, 0)
+
+
 if __name__ == "__main__":
     try:
         weekday_run()
@@ -308,6 +357,7 @@ if __name__ == "__main__":
         stopped_run(["TUE", "123/045"], "the day-check notice", "Today is MONDAY, Nothing done",
                     signal.SIGINT, 47)
         stopped_run(["MON"], "the closing banner", "Thank You For Using TELVO", signal.SIGHUP, 47)
+        no_alternate_screen_runs()
     except SystemExit as stop:
         if stop.code not in (None, 0, 1):
             failures.append(str(stop.code))

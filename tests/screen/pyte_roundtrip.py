@@ -1,11 +1,19 @@
 #!/usr/bin/python3
 """Replays the presenter's frames in the pyte terminal emulator and checks that, after every
-frame, the emulator's cells (glyph, colours, bold, blink) and cursor equal video memory.
+frame, the emulator's cells (glyph, colours, bold, blink, reverse) and cursor equal video memory;
+that no terminfo padding ("$<") is ever sent; that under a locale whose character set is not
+UTF-8 no byte above 7F is sent, the frames are drawn with the terminal's line drawing (or plain
+ASCII where it has none that is ASCII), and every other glyph has its ASCII stand-in; that the
+bell rings once for every ring (an OSC's closing BEL is not a ring); and that the hand-back of a
+terminal without an alternate screen leaves it cleared with the cursor at the top left.
 
-usage: pyte_roundtrip.py FRAME_STREAM_PROGRAM TERM [SEED STEPS]
+usage: pyte_roundtrip.py FRAME_STREAM_PROGRAM TERM [--c line|ascii] [--screens | SEED STEPS]
 """
+import argparse
+import re
 import subprocess
 import sys
+import unicodedata
 
 import pyte
 
@@ -14,6 +22,23 @@ LOW = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u264
        "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc")
 GLYPH = [LOW[c] if c < 32 else "\u2302" if c == 0x7F else bytes([c]).decode("cp437")
          for c in range(256)]
+# The ASCII stand-ins a terminal outside UTF-8 shows: 00-1F, then 80-FF; 20-7E are themselves.
+ASCII_LOW = " oo*****#o#mfdd*><|!PS-|^v><L-^v"
+ASCII_HIGH = ("CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--//!<>" ".:#|++++++|+++++"
+              "++++-++++++++=++" "+++++++++++#####" "aBGpSsutFOOd8fen" "=+><()/~o..vn2# ")
+ASCII = [ASCII_LOW[c] if c < 32 else "^" if c == 0x7F else chr(c) if c < 0x80 else
+         ASCII_HIGH[c - 0x80] for c in range(256)]
+
+
+def single_line(c):
+    """The light box-drawing glyph a frame code shows as in the terminal's line drawing (double
+    lines drawn with single ones), or None for other codes."""
+    if not 0xB3 <= c <= 0xDA:
+        return None
+    name = re.sub(r"\b(DOUBLE|SINGLE|LIGHT) ?", "", unicodedata.name(GLYPH[c])).strip()
+    return unicodedata.lookup(name.replace("BOX DRAWINGS ", "BOX DRAWINGS LIGHT "))
+
+
 # PC colour number -> the name pyte gives the ANSI colour (PC 1 is blue, 4 is red).
 PC_NAMES = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white"]
 
@@ -36,21 +61,56 @@ class Screen(pyte.Screen):
         super().select_graphic_rendition(*mapped)
 
 
+def rings(data):
+    """BEL bytes that ring: those outside an OSC, DCS, APC, PM or SOS string."""
+    count, i = 0, 0
+    while i < len(data):
+        if data[i:i + 1] == b"\x1b" and data[i + 1:i + 2] in (b"]", b"P", b"_", b"^", b"X"):
+            end = re.compile(rb"\x07|\x1b\\").search(data, i + 2)
+            i = end.end() if end else len(data)
+            continue
+        count += data[i] == 7
+        i += 1
+    return count
+
+
 def main():
-    program, term = sys.argv[1], sys.argv[2]
-    seed = sys.argv[3] if len(sys.argv) > 3 else "1"
-    steps = sys.argv[4] if len(sys.argv) > 4 else "150"
-    out = subprocess.run([program, term, seed, steps], check=True, capture_output=True).stdout
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("term")
+    parser.add_argument("--c", choices=("line", "ascii"),
+                        help="a locale that is not UTF-8; how frames must be drawn")
+    parser.add_argument("--screens", action="store_true", help="the run's own screens")
+    parser.add_argument("seed", nargs="?", default="1")
+    parser.add_argument("steps", nargs="?", default="150")
+    args = parser.parse_args()
+    term = args.term
+    name = term + (" (C locale)" if args.c else "") + (" screens" if args.screens else "")
+    command = [args.program, term] + (["screens"] if args.screens else [args.seed, args.steps])
+    command += ["c"] if args.c else []
+    out = subprocess.run(command, check=True, capture_output=True).stdout
     lines = out.decode("ascii").splitlines()
+    colours, direct, utf8 = (int(v) for v in lines[0].split()[1:])
+    if direct:
+        fail(name, "direct colour cannot be checked in pyte")
+    if utf8 != (args.c is None):
+        fail(name, "glyphs for the wrong character set")
     screen = Screen(80, 25)
     stream = pyte.ByteStream(screen)
-    sixteen = term.endswith("256color")
-    frames = 0
-    for line in lines:
+    if args.c:
+        stream.feed(b"\x1b%@")  # pyte leaves UTF-8 and honours the line-drawing set
+    sixteen = colours == 16
+    can_hide = "civis=" in terminfo(term)
+    frames, sent = 0, b""
+    for line in lines[1:]:
         tag, rest = line[0], line[2:]
-        if tag == "F":
-            stream.feed(bytes.fromhex(rest))
-            frames += 1
+        if tag in "FH":
+            data = bytes.fromhex(rest)
+            sent += data
+            stream.feed(data)
+            frames += tag == "F"
+            if tag == "H" and "smcup" not in terminfo(term):
+                check_cleared(name, screen)
             continue
         hexcells, row, column, visible = rest.split(" ")
         cells = bytes.fromhex(hexcells)
@@ -59,22 +119,46 @@ def main():
             r, c = divmod(i, 80)
             got = screen.buffer[r][c]
             fg, bg, blink = attr & 15, (attr >> 4) & 7, bool(attr & 0x80)
-            want = (GLYPH[ch], PC_NAMES[fg & 7], fg >= 8, PC_NAMES[bg], blink)
-            have = (got.data, got.fg, got.bold, got.bg, got.strikethrough)
+            glyph = GLYPH[ch]
+            if args.c:
+                glyph = single_line(ch) if args.c == "line" and single_line(ch) else ASCII[ch]
+            if colours:
+                want = (glyph, PC_NAMES[fg & 7], fg >= 8, PC_NAMES[bg], blink, False)
+            else:
+                want = (glyph, "default", fg >= 8, "default", blink, bg != 0)
+            have = (got.data, got.fg, got.bold, got.bg, got.strikethrough, got.reverse)
             if want != have:
-                fail(term, "frame %d cell %d,%d (code %02x attr %02x): want %r, have %r"
+                fail(name, "frame %d cell %d,%d (code %02x attr %02x): want %r, have %r"
                      % (frames, r, c, ch, attr, want, have))
         if visible == "1":
             if screen.cursor.hidden or (screen.cursor.y, screen.cursor.x) != (int(row), int(column)):
-                fail(term, "frame %d: cursor should show at %s,%s; emulator has %d,%d hidden=%s"
+                fail(name, "frame %d: cursor should show at %s,%s; emulator has %d,%d hidden=%s"
                      % (frames, row, column, screen.cursor.y, screen.cursor.x, screen.cursor.hidden))
-        elif not screen.cursor.hidden:
-            fail(term, "frame %d: cursor should be hidden" % frames)
+        elif not screen.cursor.hidden and can_hide:
+            fail(name, "frame %d: cursor should be hidden" % frames)
+    if b"$<" in sent:
+        fail(name, "terminfo padding sent as text")
+    if args.c and any(b > 0x7F for b in sent):
+        fail(name, "%d bytes above 7F under a C locale" % sum(b > 0x7F for b in sent))
+    if rings(sent) != (3 if args.screens else 0):
+        fail(name, "%d rings of the bell" % rings(sent))
     if sixteen and Screen.bold_used:
-        fail(term, "a 16-colour terminal got bold in place of bright colours")
+        fail(name, "a 16-colour terminal got bold in place of bright colours")
     if not sixteen and Screen.bright_used:
-        fail(term, "an 8-colour terminal got bright colours it does not have")
-    print("%s: %d frames match video memory" % (term, frames))
+        fail(name, "an 8-colour terminal got bright colours it does not have")
+    print("%s: %d frames match video memory" % (name, frames))
+
+
+def terminfo(term):
+    return subprocess.run(["infocmp", "-1", term], capture_output=True, text=True).stdout
+
+
+def check_cleared(name, screen):
+    if any(line.strip() for line in screen.display) or (screen.cursor.y, screen.cursor.x) != (0, 0):
+        fail(name, "without an alternate screen the hand-back leaves %r, cursor %d,%d"
+             % ([l for l in screen.display if l.strip()][:3], screen.cursor.y, screen.cursor.x))
+    if screen.cursor.hidden:
+        fail(name, "cursor hidden after the hand-back")
 
 
 def fail(term, message):

@@ -166,12 +166,16 @@ def main():
            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
            "TSAN_OPTIONS": "log_path=%s/tsan" % logs, "ASAN_OPTIONS": "log_path=%s/asan" % logs,
            "UBSAN_OPTIONS": "log_path=%s/ubsan" % logs}
+    if "TZ" in os.environ:
+        env["TZ"] = os.environ["TZ"]  # the program's local time is the test's
     command = ["env", "-i"] + ["%s=%s" % kv for kv in env.items()] + \
         ["bash", "--norc", "--noprofile", "-i"]
     tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "25", " ".join(map(shlex.quote, command)))
     try:
         wait_for("the shell prompt", lambda: "$" in row_text(capture(), 0))
         run_orderly()
+        run_no_alternate_screen()
+        run_live_clock()
         run_background_start()
         run_background_running()
         run_interrupt()
@@ -244,6 +248,61 @@ def run_orderly():
     ended = [i for i, r in enumerate(rows) if r.startswith("EXIT=0")]
     expect(held and ended and held[0] < ended[0], "held-back line missing or out of order")
     wait_for("echo restored", lambda: any("ECHO=on" in row_text(capture(), r) for r in range(25)))
+
+
+def window_gone(s):
+    text = "".join(row_text(s, r) for r in range(s.lines))
+    return not any(mark in text for mark in ("\u2554", "\u2551", "\u2550", "Screen Demo"))
+
+
+def expect_next_output_clean(marker, what):
+    """The shell's output marker starts in column 1, and nothing of the window is left."""
+    s = wait_for(marker, lambda: (lambda c: c if any(marker in row_text(c, r)
+                                                     for r in range(c.lines)) else None)(capture()))
+    rows = [row_text(s, r) for r in range(s.lines)]
+    expect(any(row.startswith(marker) for row in rows), "%s: %r not in column 1" % (what, marker))
+    expect(window_gone(s), "%s: the window is still on the terminal" % what)
+
+
+def run_no_alternate_screen():
+    # TERM=linux has no alternate screen: Ctrl-Z and every end leave a cleared terminal, so the
+    # shell's next output starts in column 1 of a clean line.
+    type_line("clear; TERM=linux %s" % shlex.quote(DEMO))
+    wait_for("the window (TERM=linux)", window_shown)
+    tmux("send-keys", "-t", "t", "C-z")
+    expect_next_output_clean("[1]+", "Ctrl-Z with TERM=linux")
+    type_line("fg")
+    wait_for("the window after fg (TERM=linux)", window_shown)
+    tmux("send-keys", "-t", "t", "Enter")
+    wait_for("the end of the program", lambda: window_gone(capture()))
+    type_line("echo EXIT=$?")
+    expect_next_output_clean("EXIT=0", "orderly end with TERM=linux")
+
+
+def run_live_clock():
+    # The clock shows the true local time: never ahead of it, at most a second behind (the second
+    # it shows is the true one or the one before).
+    type_line("clear; %s" % shlex.quote(DEMO))
+    wait_for("the clock", lambda: (lambda c: c and re.fullmatch(
+        r"[ 1]\d:\d\d:\d\d[ap]m", clock_text(c)))(window_shown()))
+    for _ in range(12):
+        before = time.time()
+        shown = clock_text(capture())
+        after = time.time()
+        hour, minute, second = (int(v) for v in shown[:8].split(":"))
+        hour = hour % 12 + (12 if shown.endswith("pm") else 0)
+        day = time.localtime(before)
+        start = time.mktime(day[:3] + (0, 0, 0) + day[6:8] + (-1,))
+        at = start + hour * 3600 + minute * 60 + second
+        if at > after + 43200:  # shown before midnight, read after it
+            at -= 86400
+        expect(at <= after, "the clock %r is ahead of the true time" % shown)
+        # A shown second stands for the whole second; one a second behind the true one is the most.
+        expect(int(before) - int(at) <= 1, "the clock %r is more than a second behind (%.3f s)"
+               % (shown, before - at))
+        time.sleep(0.23)
+    tmux("send-keys", "-t", "t", "Enter")
+    wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
 
 
 def demo_pid_and_state():

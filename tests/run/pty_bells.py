@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""The bell of the environment-error screen: build/telvo without OMBPATH on a pseudo-terminal
+rings three times, each ring a BEL byte of its own that is not the end of an OSC (or other
+string) sequence. The run is ended by SIGTERM once its error lines show, so the test does not
+wait through the pauses.
+
+usage: pty_bells.py TELVO_BINARY
+"""
+import os
+import pty
+import re
+import select
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "screen"))
+from pyte_roundtrip import rings  # noqa: E402
+
+
+def run(telvo, term):
+    master, slave = pty.openpty()
+    env = {"PATH": "/usr/bin:/bin", "TERM": term, "LANG": "C.UTF-8", "GTPATH": "/nonexistent"}
+    child = subprocess.Popen([telvo, "NOW", "123/045"], stdin=slave, stdout=slave, stderr=slave,
+                             env=env, start_new_session=True)
+    os.close(slave)
+    sent, deadline, signalled = b"", time.monotonic() + 15, False
+    while time.monotonic() < deadline:
+        if not signalled and re.search(rb"OMBPATH.{0,40}AUTOEXEC", sent, re.S):
+            time.sleep(0.1)  # a frame or two more, then the end
+            child.send_signal(signal.SIGTERM)
+            signalled = True
+        ready, _, _ = select.select([master], [], [], 0.05)
+        if not ready:
+            continue
+        try:
+            data = os.read(master, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        sent += data
+    status = child.wait(timeout=10)
+    os.close(master)
+    return sent, status, signalled
+
+
+def main():
+    failed = False
+    for term in ("xterm-256color", "vt100", "linux"):
+        sent, status, signalled = run(sys.argv[1], term)
+        count = rings(sent)
+        ok = signalled and count == 3 and status == 128 + signal.SIGTERM
+        failed = failed or not ok
+        print("%s %s: %d rings, status %d%s" % ("ok  " if ok else "FAIL", term, count, status,
+                                               "" if signalled else ", no error lines shown"))
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
