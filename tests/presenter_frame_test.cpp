@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/held_stderr.h"
 #include "platform/presenter.h"
 #include "platform/terminal_caps.h"
 #include "platform/terminal_frame.h"

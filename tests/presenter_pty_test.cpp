@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/held_stderr.h"
 #include "platform/presenter.h"
 #include "platform/tick_timer.h"
 #include "platform/video.h"

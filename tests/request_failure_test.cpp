@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/record_file.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 #include "requests/host_files.h"
 #include "requests/message_base.h"
 #include "requests/send_request.h"

@@ -9,7 +9,7 @@
 
 #include "platform/local_time.h"
 #include "platform/pause.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 
 namespace telvo {
 namespace {

@@ -3,8 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,30 +10,16 @@
 
 #include "platform/dos_path.h"
 #include "platform/run_error.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 
 namespace telvo {
 
 namespace {
 
-// Waits until fd has data, its end or an error to report. The stop signals stay blocked except
-// inside ppoll, so one that arrives between the check and the wait still ends the wait.
+// Waits until fd has data, its end or an error to report, or a stop signal comes.
 void WaitReadable(int fd, const std::string& path) {
-  const sigset_t stops = StopSignalSet();
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &stops, &previous);
-  sigset_t waitMask = previous;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waitMask, signal);
-  int err = 0;
-  while (StopSignalNumber() == 0) {
-    pollfd wait{fd, POLLIN, 0};
-    if (ppoll(&wait, 1, nullptr, &waitMask) >= 0) break;
-    if (errno != EINTR) {
-      err = errno;
-      break;
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  pollfd wait{fd, POLLIN, 0};
+  const int err = WaitUnlessStopped({&wait, 1}, std::nullopt);
   RaiseIfStopped(path);
   if (err != 0) RaiseErrno(err, path, false);
 }

@@ -9,7 +9,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/run_error.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 
 namespace telvo {
 

@@ -3,8 +3,6 @@
 // that moves the cursor) there is no screen: nothing is presented and no escape sequence written.
 #pragma once
 
-#include <string>
-
 namespace telvo {
 
 // Takes the terminal (alternate screen, cursor hidden, echo off) and starts the presenter thread.
@@ -12,7 +10,8 @@ namespace telvo {
 bool StartPresenter();
 
 // Shows the last state of video memory, hands the terminal back as it was found, stops the thread
-// and prints what was held back of standard error. Safe to call when not started, and twice.
+// and prints what was held back of standard error (held_stderr.h). Safe to call when not
+// started, and twice.
 void StopPresenter();
 
 // Waits until the terminal shows video memory as it is now: at most about one frame (1/60 s),
@@ -21,8 +20,5 @@ void PresentFrame();
 
 // True while the presenter has the terminal.
 bool ScreenPresent();
-
-// Prints a line to standard error now, or after the hand-back while the screen is up.
-void ReportLine(const std::string& utf8Line);
 
 }  // namespace telvo

@@ -1,10 +1,8 @@
 // The presenter's wake-up: a semaphore posted by video writes (once per look) and by signal
-// handlers. sem_post is async-signal-safe, which a condition variable's notify is not. And the
-// mask our threads start with.
+// handlers. sem_post is async-signal-safe, which a condition variable's notify is not.
 #include "platform/presenter_wake.h"
 
 #include <errno.h>
-#include <pthread.h>
 #include <semaphore.h>
 #include <time.h>
 
@@ -57,20 +55,6 @@ bool WaitForPresenterWakeFor(std::chrono::milliseconds limit) noexcept {
     if (sem_timedwait(&Wake().sem, &deadline) == 0) return true;
     if (errno != EINTR) return false;
   }
-}
-
-sigset_t BlockSignalsForNewThread() noexcept {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
-  for (int sig : kSentEndingSignals) sigaddset(&set, sig);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &set, &previous);
-  return previous;
-}
-
-void RestoreSignalMask(const sigset_t& previous) noexcept {
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace telvo

@@ -1,12 +1,7 @@
 // Wakes the presenter thread: video writes and signal handlers both call WakePresenter, which is
 // async-signal-safe (a POSIX semaphore), so the thread sleeps until there is something to show.
-// Beside it, the signal mask our own threads start with, so only the main thread takes the
-// signals it handles.
 #pragma once
 
-#include <signal.h>
-
-#include <array>
 #include <chrono>
 
 namespace telvo {
@@ -26,17 +21,5 @@ bool WaitForPresenterWakeFor(std::chrono::milliseconds limit) noexcept;
 
 // The presenter calls this right before it copies video memory: later writes post again.
 void ClearVideoChangeNote() noexcept;
-
-// Signals that end the program, come from outside rather than from a faulting instruction, and
-// have the terminal handed back: the main thread alone takes them.
-inline constexpr std::array<int, 11> kSentEndingSignals = {SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
-                                                           SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,
-                                                           SIGSTKFLT, SIGXCPU, SIGABRT};
-
-// Blocks, in the calling thread, the main thread's signals (stop, job control, resize and
-// kSentEndingSignals) and gives back the mask it had. A thread created in between starts with
-// them blocked; RestoreSignalMask then gives the caller its own mask back.
-sigset_t BlockSignalsForNewThread() noexcept;
-void RestoreSignalMask(const sigset_t& previous) noexcept;
 
 }  // namespace telvo

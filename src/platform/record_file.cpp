@@ -12,7 +12,7 @@
 #include "platform/dos_path.h"
 #include "platform/open_for_update.h"
 #include "platform/run_error.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 
 namespace telvo {
 

@@ -11,8 +11,7 @@
 #include <thread>
 
 #include "platform/local_time.h"
-#include "platform/presenter_wake.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 
 namespace telvo {
 namespace {
@@ -40,7 +39,7 @@ std::chrono::steady_clock::duration UntilNextTick() {
 }
 
 void TickLoop(std::stop_token stop, void (*onTick)()) {
-  BlockMainThreadSignals();
+  BlockMainThreadSignals();  // blocked from the start already (StartTickTimer); harmless again
 
   TickTimer& t = Timer();
   std::unique_lock held(t.lock);
@@ -67,14 +66,9 @@ bool StartTickTimer(void (*onTick)()) {
   if (t.thread.joinable()) return false;
   if (!t.atexitHooked) t.atexitHooked = std::atexit(StopAtExit) == 0;
   // Blocked before the thread exists, so not even its first instructions take a main-thread signal.
-  sigset_t previous = BlockSignalsForNewThread();
-  try {
+  WithMainThreadSignalsBlocked([&t, onTick] {
     t.thread = std::jthread([onTick](std::stop_token stop) { TickLoop(stop, onTick); });
-  } catch (...) {
-    RestoreSignalMask(previous);
-    throw;
-  }
-  RestoreSignalMask(previous);
+  });
   return true;
 }
 

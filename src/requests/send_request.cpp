@@ -8,7 +8,7 @@
 #include "platform/file_probe.h"
 #include "platform/record_file.h"
 #include "platform/run_error.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 #include "platform/text_file.h"
 #include "requests/host_lookups.h"
 #include "requests/message_base.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/run_error.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 #include "platform/text_file.h"
 #include "platform/transcript.h"
 #include "requests/send_request.h"

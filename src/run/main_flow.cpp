@@ -5,10 +5,11 @@
 #include <exception>
 
 #include "platform/dos_path.h"
+#include "platform/held_stderr.h"
 #include "platform/presenter.h"
 #include "platform/run_error.h"
+#include "platform/signals.h"
 #include "platform/std_descriptors.h"
-#include "platform/stop_signal.h"
 #include "platform/transcript.h"
 #include "platform/video.h"
 #include "run/command_line.h"

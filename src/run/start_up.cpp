@@ -2,8 +2,8 @@
 #include "run/start_up.h"
 
 #include "platform/environment.h"
+#include "platform/held_stderr.h"
 #include "platform/local_time.h"
-#include "platform/presenter.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "platform/transcript.h"

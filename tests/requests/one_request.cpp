@@ -12,7 +12,7 @@
 
 #include "platform/local_time.h"
 #include "platform/run_error.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 #include "requests/send_request.h"
 #include "run/run_context.h"
 

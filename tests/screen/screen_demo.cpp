@@ -18,9 +18,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/held_stderr.h"
 #include "platform/pause.h"
 #include "platform/presenter.h"
-#include "platform/stop_signal.h"
+#include "platform/signals.h"
 #include "platform/video.h"
 #include "screen/clock.h"
 #include "screen/direct_video.h"

@@ -1,0 +1,41 @@
+// The presenter's signal hand-back. SIGTSTP has the thread hand the terminal back before the
+// process stops, SIGCONT and SIGWINCH ask it to take the terminal again and redraw; the ending and
+// crash signals hand the terminal back from the handler, with bytes computed at the start, then
+// take their previous course.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace telvo {
+
+// Readies the hand-back before any handler is installed: the pipe the thread answers a suspend
+// through, the bytes that hand the terminal back and the terminal's modes as found. False when
+// the pipe cannot be made or the bytes do not fit.
+bool PrepareHandBack(const std::string& bytes);
+
+// The terminal's modes as PrepareHandBack found them; nullptr when it could read none.
+const termios* FoundTerminalModes();
+
+// Hands the terminal back as PrepareHandBack found it (the bytes, then the modes), if we have it.
+// Async-signal-safe; the thread and the handlers may both call it, the first one does it.
+void HandTerminalBack() noexcept;
+
+// The thread's answer to a SIGTSTP handler waiting for it: the terminal is handed back.
+void AnswerSuspend() noexcept;
+
+// Brackets each of the thread's writes to the terminal, so an ending handler lets it finish
+// first. False, with nothing to end, when the process is ending: write nothing.
+bool BeginTerminalWrite() noexcept;
+void EndTerminalWrite() noexcept;
+
+// Installs the handlers of the job-control, crash and ending signals, remembering those that were
+// there. A signal ignored at the start stays ignored, and an ending signal that had a handler
+// keeps it.
+void InstallPresenterHandlers();
+
+// Puts back the handlers InstallPresenterHandlers found.
+void RestorePresenterHandlers();
+
+}  // namespace telvo
