@@ -25,7 +25,7 @@ constexpr int kErrorAttr = 0x4F;  // bright white on red
 std::string ScheduleOwnAddress(const std::string& hostDir) {
   std::string net;
   std::string node;
-  LineReader schedule(hostDir + "\\schedule.bbs", kHostFileLimit);
+  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
   std::string line;
   while (schedule.ReadWholeLine(line)) {
     if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
