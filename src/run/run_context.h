@@ -6,6 +6,8 @@
 namespace telvo {
 
 struct RunContext {
+  // The program's options.
+  bool dryRun = false;  // --dry-run: the whole run with nothing written or created, no screen
   // Filled by start-up.
   std::string dayText;      // "07"
   std::string todayWords;   // "Monday, 7th December 2026", or empty
