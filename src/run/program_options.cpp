@@ -87,7 +87,8 @@ The files read and written, and examples for cron and systemd: man telvo
 )";
 }
 
-std::string VersionLine() { return std::string("telvo ") + kVersionNumber + "\xC3\x9F\n"; }  // ß in UTF-8
+// The version number and ß in UTF-8.
+std::string VersionLine() { return std::string("telvo ") + kVersionNumber + "\xC3\x9F\n"; }
 
 std::string UsageErrorLine(const std::string& option) {
   return PrintableText("telvo: no such option: " + option + " (telvo --help lists the options)");
