@@ -2,19 +2,19 @@
 // environment and take no terminal, an option that does not exist is a one-line usage error (64),
 // "--" ends the options, and after the options every word means what it always meant. Each case
 // also checks that the sample host is left as it was, unless the run writes requests.
+#include "run/program_options.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include "run/e2e_host.h"
-#include "run/program_options.h"
 
 namespace telvo::test {
 namespace {
 
-const std::string kUsageError =
-    "telvo: no such option: --bogus (telvo --help lists the options)\n";
+const std::string kUsageError = "telvo: no such option: --bogus (telvo --help lists the options)\n";
 
 struct OptionsCase {
   std::string name;
@@ -51,16 +51,16 @@ std::vector<OptionsCase> Cases() {
       {.name = "HelpAfterDryRun", .args = {"--dry-run", "--help", "NOW", "123/045"}, .out = help},
       {.name = "Version", .args = {"--version"}, .environment = false, .out = version},
       {.name = "VersionBeforeHelp", .args = {"--version", "--help"}, .out = version},
-      {.name = "Unknown",
-       .args = {"--bogus", "NOW", "123/045"},
-       .status = 64,
-       .err = kUsageError},
+      {.name = "Unknown", .args = {"--bogus", "NOW", "123/045"}, .status = 64, .err = kUsageError},
       {.name = "UnknownWithoutEnvironment",
        .args = {"--bogus"},
        .environment = false,
        .status = 64,
        .err = kUsageError},
-      {.name = "UnknownBeforeHelp", .args = {"--bogus", "--help"}, .status = 64, .err = kUsageError},
+      {.name = "UnknownBeforeHelp",
+       .args = {"--bogus", "--help"},
+       .status = 64,
+       .err = kUsageError},
       {.name = "UnknownAfterDryRun",
        .args = {"--dry-run", "--bogus", "NOW"},
        .status = 64,
@@ -206,9 +206,8 @@ TEST(ProgramOptionsText, HelpNamesEverythingWithin80Columns) {
     EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
   }
   for (const char* word :
-       {"NOW", "1 to 31", "SUN MON TUE WED THU FRI SAT", "/T:TEXTLIST", "/N:LISTFILE",
-        "ADDRESS...", "--dry-run", "--help", "--version", "OMBPATH", "GTPATH", "TELVO_DRIVE_C",
-        "man telvo"}) {
+       {"NOW", "1 to 31", "SUN MON TUE WED THU FRI SAT", "/T:TEXTLIST", "/N:LISTFILE", "ADDRESS...",
+        "--dry-run", "--help", "--version", "OMBPATH", "GTPATH", "TELVO_DRIVE_C", "man telvo"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
