@@ -54,6 +54,11 @@ const std::vector<std::string> kOmbpathLines = {
 const std::vector<std::string> kGtpathLines = {
     "The GTPATH Evironment variable is not SET",
     "Place 'SET GTPATH=drive:\\path' in your AUTOEXEC.BAT file"};
+// Standard error names the missing variable as well.
+const char* const kOmbpathErr =
+    "telvo: Environment variable not set: OMBPATH (set it to TELVO's own directory)\n";
+const char* const kGtpathErr =
+    "telvo: Environment variable not set: GTPATH (set it to the host package's directory)\n";
 
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
@@ -222,22 +227,26 @@ std::vector<E2eCase> Cases() {
        .args = {"NOW", "123/045"},
        .env = {{"OMBPATH", std::nullopt}},
        .status = 78,
-       .notices = kOmbpathLines},
+       .notices = kOmbpathLines,
+       .err = kOmbpathErr},
       {.name = "EmptyOmbpath",
        .args = {"NOW", "123/045"},
        .env = {{"OMBPATH", ""}},
        .status = 78,
-       .notices = kOmbpathLines},
+       .notices = kOmbpathLines,
+       .err = kOmbpathErr},
       {.name = "MissingGtpath",
        .args = {"NOW", "123/045"},
        .env = {{"GTPATH", std::nullopt}},
        .status = 78,
-       .notices = kGtpathLines},
+       .notices = kGtpathLines,
+       .err = kGtpathErr},
       {.name = "MissingBoth",
        .args = {"NOW", "123/045"},
        .env = {{"OMBPATH", std::nullopt}, {"GTPATH", std::nullopt}},
        .status = 78,
-       .notices = kOmbpathLines},
+       .notices = kOmbpathLines,
+       .err = kOmbpathErr},
       // Missing files.
       {.name = "MissingSchedule",
        .args = {"NOW", "123/045"},

@@ -109,6 +109,10 @@ void RaiseMissing(const std::string& linuxPath) {
                                 : slash == 0               ? std::string("/")
                                                            : linuxPath.substr(0, slash);
   if (!IsDirectory(directory)) RaiseRunError("Path not found", linuxPath, kExitNoInput);
+  struct stat link {};
+  if (lstat(linuxPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    RaiseRunError("Broken symbolic link", linuxPath, kExitNoInput);
+  }
   RaiseRunError("File not found", linuxPath, kExitNoInput);
 }
 

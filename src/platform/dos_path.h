@@ -14,7 +14,8 @@ namespace telvo {
 std::string ResolveDosPath(const std::string& dosPath);
 
 // Words and status for a file that could not be opened because it is missing: "Path not found"
-// when the directory it would lie in is missing, else "File not found".
+// when the directory it would lie in is missing, "Broken symbolic link" when the name is a link
+// to nothing (a share that is not mounted), else "File not found".
 [[noreturn]] void RaiseMissing(const std::string& linuxPath);
 
 }  // namespace telvo

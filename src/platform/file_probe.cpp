@@ -37,4 +37,15 @@ bool DirectoryExists(const std::string& dosPath) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool NameExists(const std::string& dosPath) {
+  std::string path;
+  try {
+    path = ResolveDosPath(dosPath);
+  } catch (const RunError&) {
+    return false;
+  }
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
 }  // namespace telvo

@@ -7,5 +7,7 @@ namespace telvo {
 
 bool CanOpenForReading(const std::string& dosPath);  // every failure is false
 bool DirectoryExists(const std::string& dosPath);
+// Whether the DOS path names anything at all, a symbolic link to nothing included.
+bool NameExists(const std::string& dosPath);
 
 }  // namespace telvo

@@ -26,27 +26,30 @@ LocalTime CurrentLocalTime() {
   return result;
 }
 
-std::string SystemDateText() {
-  LocalTime t = CurrentLocalTime();
+std::string DateText(const LocalTime& t) {
   char text[32];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month, t.day, t.year);
   return text;
 }
 
-std::string SystemTimeText() {
-  LocalTime t = CurrentLocalTime();
+std::string TimeText(const LocalTime& t) {
   char text[32];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
   return text;
 }
+
+std::string SystemDateText() { return DateText(CurrentLocalTime()); }
+
+std::string SystemTimeText() { return TimeText(CurrentLocalTime()); }
 
 double SecondsSinceMidnight() {
   LocalTime t = CurrentLocalTime();
   return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.fraction;
 }
 
-int SystemDayOfWeek() {
-  LocalTime t = CurrentLocalTime();
+int SystemDayOfWeek() { return DayOfWeek(CurrentLocalTime()); }
+
+int DayOfWeek(const LocalTime& t) {
   tm parts{};
   parts.tm_year = t.year - 1900;
   parts.tm_mon = t.month - 1;

@@ -30,4 +30,11 @@ std::string SystemTimeText();   // "hh:mm:ss"
 double SecondsSinceMidnight();  // with the fraction of the second
 int SystemDayOfWeek();          // 0 = Sunday to 6 = Saturday
 
+// A reading of the clock as DOS gave it: "mm-dd-yyyy" and "hh:mm:ss".
+std::string DateText(const LocalTime& at);
+std::string TimeText(const LocalTime& at);
+
+// The day of the week of a reading of the clock: 0 = Sunday to 6 = Saturday.
+int DayOfWeek(const LocalTime& at);
+
 }  // namespace telvo

@@ -34,9 +34,8 @@ void Pause(int ms) {
 
   // The stop signals stay blocked except inside ppoll, so a signal that arrives between the
   // check and the sleep is not lost: ppoll returns with EINTR as soon as it is delivered.
-  sigset_t stops, previous;
-  sigemptyset(&stops);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+  const sigset_t stops = StopSignalSet();
+  sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &stops, &previous);
   sigset_t waitMask = previous;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waitMask, signal);

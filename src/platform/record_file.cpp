@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/checked_close.h"
 #include "platform/dos_path.h"
 #include "platform/open_for_update.h"
 #include "platform/run_error.h"
@@ -27,8 +28,27 @@ long long SteadyMs() {
 
 }  // namespace
 
-RecordFile::RecordFile(const std::string& dosPath) : path_(ResolveDosPath(dosPath)) {
-  fd_ = OpenForUpdate(path_, created_);
+RecordFile::RecordFile(const std::string& dosPath, bool mustExist)
+    : path_(ResolveDosPath(dosPath)), mustExist_(mustExist) {
+  Open();
+}
+
+void RecordFile::Open() {
+  if (!mustExist_) {
+    fd_ = OpenForUpdate(path_, created_);
+    return;
+  }
+  while ((fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC)) < 0 && errno == EINTR) {
+    RaiseIfStopped(path_);
+  }
+  if (fd_ >= 0) return;
+  if (errno != ENOENT) RaiseErrno(errno, path_, true);
+  struct stat link {};
+  if (lstat(path_.c_str(), &link) == 0) RaiseMissing(path_);  // a link to nothing
+  std::string directory = path_.substr(0, path_.find_last_of('/') + 1);
+  struct stat info {};
+  if (!directory.empty() && stat(directory.c_str(), &info) != 0) RaiseMissing(path_);
+  RaiseRunError("Bad record number", path_, kExitDataErr);  // no file: no records
 }
 
 RecordFile::~RecordFile() {
@@ -49,7 +69,7 @@ bool RecordFile::LockExclusive(int timeoutMs) {
       if (StillNamedByPath()) return true;
       close(fd_);
       fd_ = -1;
-      fd_ = OpenForUpdate(path_, created_);
+      Open();
       continue;
     }
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) RaiseErrno(errno, path_, true);
@@ -97,7 +117,19 @@ void RecordFile::Write(long n, const Record& record) {
   if (written != kRecordSize) RaiseRunError("Disk full", path_, kExitIoErr);
 }
 
-bool RecordFile::Truncate(off_t length) { return ftruncate(fd_, length) == 0; }
+bool RecordFile::Truncate(off_t length, std::optional<RunError>& failure) {
+  failure.reset();
+  if (fd_ < 0) {
+    failure = RunError("Disk write error", path_, kExitIoErr);
+  } else if (ftruncate(fd_, length) != 0 || fdatasync(fd_) != 0) {
+    failure = ErrnoError(errno, path_, true);
+  }
+  return !failure.has_value();
+}
+
+void RecordFile::Sync() { SyncData(fd_, path_); }
+
+void RecordFile::Close() { CheckedClose(fd_, path_); }
 
 void RecordFile::RemoveIfCreatedEmpty() {
   struct stat info {};

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/run_error.h"
 
 namespace telvo {
 
@@ -15,8 +18,10 @@ using Record = std::array<std::uint8_t, kRecordSize>;
 
 class RecordFile {
  public:
-  // Opens the DOS path for reading and writing, creating it empty when missing.
-  explicit RecordFile(const std::string& dosPath);
+  // Opens the DOS path for reading and writing, creating it empty when missing. With
+  // mustExist a missing file is not created: "Bad record number" (65), as for a file with no
+  // records.
+  explicit RecordFile(const std::string& dosPath, bool mustExist = false);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -29,8 +34,18 @@ class RecordFile {
   Record Read(long n);
   // Writes record n with one write at its offset; a short write is an error.
   void Write(long n, const Record& record);
-  // Cuts the file back to length. Never raises; false when it failed.
-  bool Truncate(off_t length);
+  // Cuts the file back to length and puts that on disk. Never raises; false when it failed, with
+  // the error in failure.
+  bool Truncate(off_t length, std::optional<RunError>& failure);
+  bool Truncate(off_t length) {
+    std::optional<RunError> failure;
+    return Truncate(length, failure);
+  }
+  // Puts what was written on disk (fdatasync); a failure raises its RunError.
+  void Sync();
+  // Closes the file, which releases the lock; a failed close raises its RunError and leaves the
+  // file open and locked, so that Truncate still works.
+  void Close();
   // Removes the file again when this object created it and it is still empty.
   void RemoveIfCreatedEmpty();
 
@@ -38,8 +53,10 @@ class RecordFile {
   const std::string& path() const { return path_; }
 
  private:
+  void Open();
   bool StillNamedByPath();
   std::string path_;
+  bool mustExist_ = false;
   int fd_ = -1;
   bool created_ = false;
 };

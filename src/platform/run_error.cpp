@@ -26,33 +26,49 @@ void RaiseRunError(std::string words, std::string path, int status) {
   throw RunError(std::move(words), std::move(path), status);
 }
 
-void RaiseErrno(int err, const std::string& path, bool forWriting) {
+RunError ErrnoError(int err, const std::string& path, bool forWriting) {
   switch (err) {
     case ENOENT:
-      RaiseRunError("File not found", path, kExitNoInput);
+      return RunError("File not found", path, kExitNoInput);
     case ENOTDIR:
-      RaiseRunError("Path not found", path, kExitNoInput);
-    // An input that cannot be read is EX_NOINPUT; an output that cannot be written EX_CANTCREAT.
+    case ENAMETOOLONG:
+      return RunError("Path not found", path, kExitNoInput);
+    // An input that is there but cannot be read is EX_NOINPUT; an output that cannot be written
+    // EX_CANTCREAT.
     case EACCES:
     case EPERM:
-      RaiseRunError("Permission denied", path, forWriting ? kExitCantCreat : kExitNoInput);
+      return forWriting ? RunError("Permission denied", path, kExitCantCreat)
+                        : RunError("File access denied", path, kExitNoInput);
     case EROFS:
-      RaiseRunError("Disk is write-protected", path, kExitCantCreat);
+      return RunError("Disk is write-protected", path, kExitCantCreat);
     case EISDIR:
-      RaiseRunError("File access denied", path, forWriting ? kExitCantCreat : kExitNoInput);
+      return RunError("File access denied", path, forWriting ? kExitCantCreat : kExitNoInput);
     case EMFILE:
     case ENFILE:
-      RaiseRunError("Too many open files", path, kExitIoErr);
+      return RunError("Too many open files", path, kExitIoErr);
     case ENOSPC:
     case EDQUOT:
-      RaiseRunError("Disk full", path, kExitIoErr);
+      return RunError("Disk full", path, kExitIoErr);
     case EFBIG:
-      RaiseRunError("File too large", path, kExitIoErr);
-    case ENAMETOOLONG:
-      RaiseRunError("Path not found", path, kExitNoInput);
+      return RunError("File too large", path, kExitIoErr);
     default:
-      RaiseRunError(forWriting ? "Disk write error" : "Disk read error", path, kExitIoErr);
+      return RunError(forWriting ? "Disk write error" : "Disk read error", path, kExitIoErr);
   }
+}
+
+void RaiseErrno(int err, const std::string& path, bool forWriting) {
+  throw ErrnoError(err, path, forWriting);
+}
+
+void AddRollBackFailure(RunError& error, const RunError& failure) {
+  if (!error.followUpWords.empty()) return;  // the first failure is the one to report
+  error.followUpWords = "Roll-back failed: " + failure.words;
+  error.followUpPath = failure.path;
+  error.followUpStatus = failure.status;
+}
+
+int FinalStatus(const RunError& error) {
+  return error.followUpWords.empty() ? error.status : error.followUpStatus;
 }
 
 }  // namespace telvo

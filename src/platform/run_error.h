@@ -25,6 +25,11 @@ struct RunError : std::runtime_error {
   std::string words;  // "File not found", "Path not found", "Bad record number", ...
   std::string path;   // the Linux path (or the DOS name) the error concerns; may be empty
   int status;         // exit status of the run
+  // A second report that follows this one, such as a roll-back that failed after this error;
+  // followUpWords is empty when there is none. The run then ends with followUpStatus.
+  std::string followUpWords;
+  std::string followUpPath;
+  int followUpStatus = 0;
 };
 
 // The report line, without the program name: "File not found: /srv/gt/NODELIST.BBS".
@@ -33,6 +38,16 @@ std::string ReportText(const RunError& error);
 // Raises the RunError for a failed system call on path. forWriting picks the write-side words
 // for errors that both sides share (EIO: "Disk write error" rather than "Disk read error").
 [[noreturn]] void RaiseErrno(int err, const std::string& path, bool forWriting = false);
+
+// The RunError that RaiseErrno raises, for a caller that reports it later.
+RunError ErrnoError(int err, const std::string& path, bool forWriting = false);
+
+// Adds the failure of a roll-back after error as its follow-up: "Roll-back failed: " and the
+// failure's own words, its path and status.
+void AddRollBackFailure(RunError& error, const RunError& failure);
+
+// The exit status of a run that ended with error: its follow-up's status when it has one.
+int FinalStatus(const RunError& error);
 
 [[noreturn]] void RaiseRunError(std::string words, std::string path, int status);
 

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "platform/run_error.h"
+
 namespace telvo {
 
 namespace {
@@ -31,6 +33,19 @@ void InstallStopSignals() {
 }
 
 int StopSignalNumber() { return stopSignal; }
+
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
+void RaiseIfStopped(const std::string& path) {
+  if (const int signal = StopSignalNumber(); signal != 0) {
+    RaiseRunError("Stopped by signal " + std::to_string(signal), path, 128 + signal);
+  }
+}
 
 void BlockMainThreadSignals() {
   sigset_t set;

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/checked_close.h"
 #include "platform/dos_path.h"
+#include "platform/input_file.h"
 #include "platform/open_for_update.h"
 #include "platform/run_error.h"
 
@@ -20,21 +22,16 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kAppendChunk = 65536;
 
-int OpenOrRaise(const std::string& path, int flags, bool forWriting) {
-  int fd;
-  do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (errno == ENOENT) RaiseMissing(path);
-    RaiseErrno(errno, path, forWriting);
-  }
+FileIdentity IdentityOf(int fd) {
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    RaiseErrno(EISDIR, path, forWriting);
-  }
-  return fd;
+  if (fstat(fd, &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
+}
+
+std::string SizeText(off_t bytes) {
+  constexpr off_t kMiB = 1024 * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 // Writes all of data at offset; a short write counts as a full disk.
@@ -47,10 +44,18 @@ void WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, const 
   if (static_cast<std::size_t>(written) != size) RaiseRunError("Disk full", path, kExitIoErr);
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
-LineReader::LineReader(const std::string& dosPath) : path_(ResolveDosPath(dosPath)) {
-  fd_ = OpenOrRaise(path_, O_RDONLY, false);
+LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
+    : path_(ResolveDosPath(dosPath)), sizeLimit_(sizeLimit) {
+  fd_ = OpenInput(path_);
+  identity_ = IdentityOf(fd_);
 }
 
 LineReader::~LineReader() {
@@ -58,23 +63,31 @@ LineReader::~LineReader() {
 }
 
 bool LineReader::Fill() {
-  ssize_t got;
-  do {
-    got = read(fd_, buffer_, sizeof buffer_ - 1);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) RaiseErrno(errno, path_, false);
+  bufferOffset_ += static_cast<off_t>(end_);
+  const std::size_t got = ReadInput(fd_, buffer_, sizeof buffer_ - 1, path_);
   begin_ = 0;
-  end_ = static_cast<std::size_t>(got);
+  end_ = got;
   buffer_[end_] = '\0';
   if (got == 0) ended_ = true;
+  if (sizeLimit_ >= 0 && bufferOffset_ + static_cast<off_t>(got) > sizeLimit_) {
+    RaiseRunError("Input too large (over " + SizeText(sizeLimit_) + ")", path_, kExitDataErr);
+  }
   return got > 0;
 }
 
-bool LineReader::ReadLine(std::string& line, std::size_t keep) {
-  line.clear();
-  bool any = false;
+// Reads the current line on, appending at most room bytes of it to out. With skipExcess the rest
+// of the line is read and dropped (counted in excess) and it returns at the line's end; without,
+// it returns once room bytes are taken and more of the line follows (lineEnded false).
+bool LineReader::Scan(std::string& out, std::size_t room, bool skipExcess, bool& lineEnded,
+                      std::size_t& excess) {
+  lineEnded = false;
   while (true) {
-    if (begin_ == end_ && (ended_ || !Fill())) return any;
+    if (begin_ == end_ && (ended_ || !Fill())) {
+      lineEnded = true;
+      const bool had = inLine_;
+      inLine_ = false;
+      return had;
+    }
     if (skipLf_) {
       // The line ended at a CR: a LF after it (NULs between them are dropped) belongs to it.
       const char next = buffer_[begin_];
@@ -83,36 +96,101 @@ bool LineReader::ReadLine(std::string& line, std::size_t keep) {
       if (next == '\0' || next == '\n') continue;
     }
     // The buffer ends in a NUL, which strcspn stops at like the NULs of the data.
-    std::size_t stop = begin_ + std::strcspn(buffer_ + begin_, "\r\n\x1A");
+    const std::size_t stop = begin_ + std::strcspn(buffer_ + begin_, "\r\n\x1A");
     if (stop > begin_) {
-      any = true;
-      std::size_t room = keep > line.size() ? keep - line.size() : 0;
-      line.append(buffer_ + begin_, std::min(room, stop - begin_));
+      if (!inLine_) lineStart_ = bufferOffset_ + static_cast<off_t>(begin_);
+      inLine_ = true;
+      const std::size_t length = stop - begin_;
+      const std::size_t take = std::min(room, length);
+      out.append(buffer_ + begin_, take);
+      room -= take;
+      if (take < length) {
+        if (!skipExcess) {
+          begin_ += take;
+          return true;
+        }
+        excess += length - take;
+      }
     }
     begin_ = stop;
     if (stop == end_) continue;
-    char c = buffer_[begin_++];
-    if (c == '\0') continue;  // dropped: a NUL alone makes no line
+    const char c = buffer_[begin_];
+    if (c == '\0') {  // dropped: a NUL alone makes no line
+      ++begin_;
+      continue;
+    }
+    if (!inLine_) lineStart_ = bufferOffset_ + static_cast<off_t>(begin_);
+    ++begin_;
+    lineEnded = true;
     if (c == kCtrlZ) {
       ended_ = true;
       begin_ = end_;
-      return any;
+      const bool had = inLine_;
+      inLine_ = false;
+      return had;
     }
     if (c == '\r') skipLf_ = true;
+    inLine_ = false;
     return true;
   }
 }
 
-long CountLines(const std::string& dosPath) {
-  LineReader reader(dosPath);
+bool LineReader::ReadLine(std::string& line, std::size_t keep) {
+  line.clear();
+  bool lineEnded = false;
+  std::size_t excess = 0;
+  return Scan(line, keep, true, lineEnded, excess);
+}
+
+bool LineReader::ReadWholeLine(std::string& line) {
+  line.clear();
+  bool lineEnded = false;
+  std::size_t excess = 0;
+  const bool any = Scan(line, kLineLimit, true, lineEnded, excess);
+  if (excess > 0) {
+    RaiseRunError("Line too long (over " + std::to_string(kLineLimit) + " bytes)", path_,
+                  kExitDataErr);
+  }
+  return any;
+}
+
+bool LineReader::ReadLinePart(std::string& piece, std::size_t room, bool& lineEnded) {
+  piece.clear();
+  std::size_t excess = 0;
+  return Scan(piece, std::max<std::size_t>(room, 1), false, lineEnded, excess);
+}
+
+long CountLines(const std::string& dosPath, off_t sizeLimit) {
+  LineReader reader(dosPath, sizeLimit);
   std::string line;
   long count = 0;
   while (reader.ReadLine(line, 0)) ++count;
   return count;
 }
 
+off_t CutFileBack(const std::string& dosPath, off_t length) {
+  const std::string path = ResolveDosPath(dosPath);
+  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) RaiseErrno(errno, path, true);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || ftruncate(fd, length) != 0) {
+    const int err = errno;
+    close(fd);
+    RaiseErrno(err, path, true);
+  }
+  try {
+    SyncData(fd, path);
+    CheckedClose(fd, path);
+  } catch (...) {
+    if (fd >= 0) close(fd);
+    throw;
+  }
+  return info.st_size;
+}
+
 TextAppender::TextAppender(const std::string& dosPath) : path_(ResolveDosPath(dosPath)) {
   fd_ = OpenForUpdate(path_, created_);
+  identity_ = IdentityOf(fd_);
   try {
     FindAppendPoint();
   } catch (...) {
@@ -127,6 +205,7 @@ TextAppender::TextAppender(const std::string& dosPath) : path_(ResolveDosPath(do
 void TextAppender::FindAppendPoint() {
   struct stat info {};
   if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
+  if (!S_ISREG(info.st_mode)) RaiseErrno(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, path_, true);
   originalLength_ = info.st_size;
   writeOffset_ = originalLength_;
 
@@ -149,6 +228,11 @@ TextAppender::~TextAppender() {
   if (fd_ >= 0) close(fd_);
 }
 
+void TextAppender::Write(std::string_view bytes) {
+  pending_.append(bytes);
+  if (pending_.size() >= kAppendChunk) Flush();
+}
+
 void TextAppender::WriteLine(std::string_view line) {
   pending_.append(line);
   pending_.append("\r\n");
@@ -166,21 +250,44 @@ void TextAppender::Flush() {
   pending_.clear();
 }
 
-bool TextAppender::RollBack() {
+void TextAppender::Sync() {
+  Flush();
+  SyncData(fd_, path_);
+  if (created_) SyncDirectory(DirectoryOf(path_));
+}
+
+void TextAppender::Close() {
+  Flush();
+  CheckedClose(fd_, path_);
+}
+
+std::optional<RunError> TextAppender::TryRollBack() {
   pending_.clear();
   if (created_) {
-    close(fd_);
+    if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    return unlink(path_.c_str()) == 0;
+    if (unlink(path_.c_str()) != 0 && errno != ENOENT) return ErrnoError(errno, path_, true);
+    return std::nullopt;
   }
-  bool ok = ftruncate(fd_, originalLength_) == 0;
-  if (ok && !overwrittenTail_.empty()) {
-    off_t at = originalLength_ - static_cast<off_t>(overwrittenTail_.size());
-    ok = pwrite(fd_, overwrittenTail_.data(), overwrittenTail_.size(), at) ==
-         static_cast<ssize_t>(overwrittenTail_.size());
+  if (fd_ < 0) fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);  // closed after it was written
+  if (fd_ < 0) return ErrnoError(errno, path_, true);
+  if (ftruncate(fd_, originalLength_) != 0) return ErrnoError(errno, path_, true);
+  if (!overwrittenTail_.empty()) {
+    const off_t at = originalLength_ - static_cast<off_t>(overwrittenTail_.size());
+    const ssize_t put = pwrite(fd_, overwrittenTail_.data(), overwrittenTail_.size(), at);
+    if (put < 0) return ErrnoError(errno, path_, true);
+    if (static_cast<std::size_t>(put) != overwrittenTail_.size()) {
+      return RunError("Disk full", path_, kExitIoErr);
+    }
   }
   writeOffset_ = originalLength_ - static_cast<off_t>(overwrittenTail_.size());
-  return ok;
+  if (fdatasync(fd_) != 0) return ErrnoError(errno, path_, true);
+  return std::nullopt;
+}
+
+bool TextAppender::RollBack(std::optional<RunError>& failure) {
+  failure = TryRollBack();
+  return !failure.has_value();
 }
 
 }  // namespace telvo

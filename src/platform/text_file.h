@@ -2,71 +2,129 @@
 //
 // Reading: a line ends at CR LF, at CR, or at a LF standing alone; NUL bytes are dropped; the end
 // of the file or a Ctrl-Z ends the last line; a file that ends with a line end has no extra empty
-// line. Writing: CR LF after every line. Appending starts at a Ctrl-Z found in the last 128
-// bytes (overwriting it), otherwise at the end; a missing file is created.
+// line. Memory stays bounded by the buffer and what the caller keeps, however long a line is.
+// Writing: CR LF after every line. Appending starts at a Ctrl-Z found in the last 128 bytes
+// (overwriting it), otherwise at the end; a missing file is created.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/run_error.h"
+
 namespace telvo {
+
+// The longest line a reader that needs whole lines takes; a longer one is "Line too long".
+inline constexpr std::size_t kLineLimit = 65536;
+
+// No size limit for an input (tests; callers name the limit of their kind of file).
+inline constexpr off_t kNoSizeLimit = -1;
+
+// Which file a descriptor has open, to tell whether two names are one file.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class LineReader {
  public:
-  // Opens the DOS path for reading; raises a RunError when that fails.
-  explicit LineReader(const std::string& dosPath);
+  // Opens the DOS path for reading (see OpenInput: never waits). Raises a RunError when that
+  // fails. Reading past sizeLimit bytes raises "Input too large" (65), so an input that never
+  // ends (/dev/zero) cannot hold the run.
+  explicit LineReader(const std::string& dosPath, off_t sizeLimit = kNoSizeLimit);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // Reads the next line into line, keeping at most keep bytes of it (the rest of the line is
-  // skipped, never held). False at the end of the file.
+  // skipped, never held). False at the end of the file. For callers to whom only the first keep
+  // bytes of a line can matter.
   bool ReadLine(std::string& line, std::size_t keep = static_cast<std::size_t>(-1));
 
+  // Reads the next whole line; a line longer than kLineLimit raises "Line too long" (65) naming
+  // the file. False at the end of the file.
+  bool ReadWholeLine(std::string& line);
+
+  // Reads the next piece of a line, at most room (> 0) bytes, into piece; lineEnded tells whether
+  // the line ends with it. A line comes as one or more pieces, the last with lineEnded set (it may
+  // be empty). False at the end of the file, when no line is left.
+  bool ReadLinePart(std::string& piece, std::size_t room, bool& lineEnded);
+
+  // The byte offset in the file where the line last read began.
+  off_t lineStart() const { return lineStart_; }
+  FileIdentity identity() const { return identity_; }
   const std::string& path() const { return path_; }
 
  private:
   bool Fill();
+  bool Scan(std::string& out, std::size_t room, bool skipExcess, bool& lineEnded,
+            std::size_t& excess);
   std::string path_;
   int fd_ = -1;
+  off_t sizeLimit_ = kNoSizeLimit;
+  off_t bufferOffset_ = 0;  // file offset of buffer_[0]
+  off_t lineStart_ = 0;
+  FileIdentity identity_;
   char buffer_[65536 + 1];  // one more for the NUL that ends a scan
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;   // end of file or Ctrl-Z seen
   bool skipLf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
+  bool inLine_ = false;  // part of the current line has been read
 };
 
-// Counts the lines of a text file by the reading rules.
-long CountLines(const std::string& dosPath);
+// Counts the lines of a text file by the reading rules; sizeLimit as for LineReader.
+long CountLines(const std::string& dosPath, off_t sizeLimit = kNoSizeLimit);
+
+// Cuts the file at the DOS path back to length and puts that on disk; gives the length it had.
+// Raises the RunError of a failure.
+off_t CutFileBack(const std::string& dosPath, off_t length);
 
 class TextAppender {
  public:
   // Opens (creating when missing) the DOS path for appending by the Ctrl-Z rule. Raises a
-  // RunError when that fails. Nothing is written until WriteLine.
+  // RunError when that fails. Nothing is written until Write or WriteLine.
   explicit TextAppender(const std::string& dosPath);
   ~TextAppender();
   TextAppender(const TextAppender&) = delete;
   TextAppender& operator=(const TextAppender&) = delete;
 
+  // Buffers bytes as they stand; writes through when the buffer fills.
+  void Write(std::string_view bytes);
   // Buffers the line and CR LF; writes through when the buffer fills.
   void WriteLine(std::string_view line);
   // Writes out everything buffered; raises a RunError on any failure, short writes included.
   void Flush();
+  // Flushes and puts the file on disk (fdatasync, and its directory when this appender created
+  // it); a failed sync raises its RunError.
+  void Sync();
+  // Closes the file; a failed close raises its RunError, and RollBack still works after it.
+  void Close();
   // Puts the file back as it was when it was opened: its length and the bytes the Ctrl-Z rule
-  // overwrote; a file this appender created is removed. Never raises; false when it failed.
-  bool RollBack();
+  // overwrote; a file this appender created is removed. Never raises: true when it worked,
+  // else false with the roll-back's own error in failure.
+  bool RollBack(std::optional<RunError>& failure);
+  bool RollBack() {
+    std::optional<RunError> failure;
+    return RollBack(failure);
+  }
 
+  FileIdentity identity() const { return identity_; }
   const std::string& path() const { return path_; }
   bool created() const { return created_; }
 
  private:
   void FindAppendPoint();
+  std::optional<RunError> TryRollBack();
   std::string path_;
   int fd_ = -1;
   bool created_ = false;
+  FileIdentity identity_;
   off_t originalLength_ = 0;
   off_t writeOffset_ = 0;
   std::string overwrittenTail_;  // bytes from the Ctrl-Z on, restored by RollBack

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "platform/cp437.h"
 #include "platform/fd_write.h"
 #include "platform/presenter.h"
@@ -17,6 +20,38 @@ std::string Cp437ToUtf8Line(const std::string& cp437Text) {
 }
 
 namespace {
+
+// Characters that show nothing, or change how the text around them shows: the bidirectional
+// marks, embeddings, overrides and isolates, zero-width characters, line and paragraph
+// separators, variation selectors, tags and the other default-ignorable code points.
+bool Invisible(char32_t code) {
+  static constexpr char32_t kRanges[][2] = {
+      {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160},
+      {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},
+      {0x2060, 0x206F},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+      {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+      {0xE0000, 0xE0FFF},
+  };
+  for (const auto& range : kRanges) {
+    if (code >= range[0] && code <= range[1]) return true;
+  }
+  return false;
+}
+
+char32_t DecodeUtf8(const std::string& text, std::size_t at, std::size_t length) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    code = (code << 6) | (static_cast<std::uint8_t>(text[at + i]) & 0x3F);
+  }
+  return code;
+}
+
+std::string Escape(char32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "<U+%04X>", static_cast<unsigned>(code));
+  return text;
+}
 
 // The length of the well-formed UTF-8 sequence of a printable character at text[at], or 0.
 std::size_t PrintableUtf8Length(const std::string& text, std::size_t at) {
@@ -50,11 +85,36 @@ std::string PrintableText(const std::string& text) {
       out += Cp437Utf8(static_cast<std::uint8_t>(text[at]));
       ++at;
     } else {
-      out.append(text, at, length);
+      const char32_t code = DecodeUtf8(text, at, length);
+      if (Invisible(code)) {
+        out += Escape(code);
+      } else {
+        out.append(text, at, length);
+      }
       at += length;
     }
   }
   return out;
+}
+
+std::string ShortenedInMiddle(const std::string& printable, std::size_t limit) {
+  // Character boundaries: every byte that does not continue a UTF-8 sequence.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < printable.size(); ++i) {
+    if ((static_cast<std::uint8_t>(printable[i]) & 0xC0) != 0x80) starts.push_back(i);
+  }
+  const std::string dots = "...";
+  if (starts.size() <= limit || limit <= dots.size()) return printable;
+  const std::size_t keep = limit - dots.size();
+  const std::size_t head = keep - keep / 2;
+  const std::size_t tail = keep / 2;
+  return printable.substr(0, starts[head]) + dots + printable.substr(starts[starts.size() - tail]);
+}
+
+std::string PrintableReport(const std::string& words, const std::string& path) {
+  const std::string shown = PrintableText(words);
+  if (path.empty()) return shown;
+  return shown + ": " + ShortenedInMiddle(PrintableText(path), kReportPathLimit);
 }
 
 void TranscriptLine(const std::string& cp437Text) {

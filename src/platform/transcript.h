@@ -2,6 +2,7 @@
 // printed to standard output as one plain UTF-8 line, control characters replaced.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace telvo {
@@ -15,7 +16,20 @@ std::string Cp437ToUtf8Line(const std::string& cp437Text);
 
 // A text that may mix UTF-8 (Linux paths) with code page 437 bytes (names from host files),
 // made safe for a terminal: well-formed UTF-8 stays, but control characters (C0, DEL, C1) and
-// bytes that are not well-formed UTF-8 become their code page 437 glyphs.
+// bytes that are not well-formed UTF-8 become their code page 437 glyphs, and characters that
+// show nothing or turn the text around (bidirectional overrides, zero-width characters, line
+// separators) are shown as escapes such as "<U+202E>".
 std::string PrintableText(const std::string& text);
+
+// The longest path a report shows in full, in characters.
+inline constexpr std::size_t kReportPathLimit = 200;
+
+// A printable (UTF-8) text of more than limit characters shortened in the middle: its first and
+// last characters with "..." between them, limit characters in all.
+std::string ShortenedInMiddle(const std::string& printable, std::size_t limit);
+
+// The report of an error without the program name, printable: its words and its path, the path
+// shortened in the middle when it is very long ("File not found: /srv/gt/NODELIST.BBS").
+std::string PrintableReport(const std::string& words, const std::string& path);
 
 }  // namespace telvo

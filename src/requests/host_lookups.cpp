@@ -9,8 +9,8 @@
 namespace telvo {
 namespace {
 
-constexpr std::size_t kNodeListKeep = 80;     // only columns 1 to 80 of a node-list line matter
-constexpr std::size_t kLongLineKeep = 65536;  // more than any setting line holds
+constexpr std::size_t kNodeListKeep = 80;  // only columns 1 to 80 of a node-list line matter
+constexpr std::size_t kScheduleKeep = 8;   // NET= and NODE= lines matter up to column 8
 constexpr long kSysopLinesForBoardName = 418;
 
 }  // namespace
@@ -21,7 +21,7 @@ bool NodeLineMatches(const std::string& line, const std::string& address) {
 
 std::string ReceiverName(const std::string& hostDir, const std::string& address) {
   std::string name;
-  LineReader nodeList(hostDir + "\\nodelist.bbs");
+  LineReader nodeList(hostDir + "\\nodelist.bbs", kNodeListLimit);
   std::string line;
   while (nodeList.ReadLine(line, kNodeListKeep)) {
     if (NodeLineMatches(line, address)) name = TrimBlanks(LineColumns(line, 62, 80));
@@ -41,10 +41,10 @@ bool MessageAreaOfLine(const std::string& line, std::string& directory) {
 }
 
 void FindMessageArea(const std::string& hostDir, std::string& messageDir) {
-  LineReader areas(hostDir + "\\GTMDIR.BBS");
+  LineReader areas(hostDir + "\\GTMDIR.BBS", kHostFileLimit);
   std::string line;
   std::string directory;
-  while (areas.ReadLine(line, kLongLineKeep)) {
+  while (areas.ReadWholeLine(line)) {
     if (MessageAreaOfLine(line, directory)) {
       messageDir = directory;
       return;
@@ -55,9 +55,9 @@ void FindMessageArea(const std::string& hostDir, std::string& messageDir) {
 std::string ScheduleAddress(const std::string& hostDir) {
   std::string net;
   std::string node;
-  LineReader schedule(hostDir + "\\SCHEDULE.BBS");
+  LineReader schedule(hostDir + "\\SCHEDULE.BBS", kHostFileLimit);
   std::string line;
-  while (schedule.ReadLine(line, kLongLineKeep)) {
+  while (schedule.ReadLine(line, kScheduleKeep)) {
     if (line.starts_with("NET=")) net = LineColumns(line, 5, 7);
     if (line.starts_with("NODE=")) node = LineColumns(line, 6, 8);
   }
@@ -65,7 +65,7 @@ std::string ScheduleAddress(const std::string& hostDir) {
 }
 
 bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found) {
-  LineReader nodeList(hostDir + "\\NODELIST.BBS");
+  LineReader nodeList(hostDir + "\\NODELIST.BBS", kNodeListLimit);
   std::string line;
   while (nodeList.ReadLine(line, kNodeListKeep)) {
     if (NodeLineMatches(line, address)) {
@@ -77,10 +77,10 @@ bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::
 }
 
 bool SysopBoardName(const std::string& hostDir, std::string& name) {
-  LineReader sysop(hostDir + "\\sysop.bbs");
+  LineReader sysop(hostDir + "\\sysop.bbs", kHostFileLimit);
   std::string line;
   bool found = false;
-  while (sysop.ReadLine(line, kLongLineKeep)) {
+  while (sysop.ReadWholeLine(line)) {
     if (line.find("BOARDNAME=") != std::string::npos) {
       name = TrimBlanks(LineColumns(line, 12, line.size()));
       found = true;
@@ -91,7 +91,8 @@ bool SysopBoardName(const std::string& hostDir, std::string& name) {
 }
 
 void ReadOwnBoard(RunContext& run) {
-  const bool nameFromSysopFile = CountLines(run.hostDir + "\\sysop.bbs") >= kSysopLinesForBoardName;
+  const bool nameFromSysopFile = CountLines(run.hostDir + "\\sysop.bbs", kHostFileLimit) >=
+                                kSysopLinesForBoardName;
   if (nameFromSysopFile) SysopBoardName(run.hostDir, run.boardName);
   std::string line;
   if (FirstNodeLine(run.hostDir, run.ownAddress, line)) {

@@ -3,11 +3,20 @@
 // node list. Every look-up streams its file, so a node list of any size takes little memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "run/run_context.h"
 
 namespace telvo {
+
+// The largest node list read: a node list of every board of every network is a few megabytes,
+// and a million boards (82 MB) still fit, so only an input that never ends reaches it.
+inline constexpr off_t kNodeListLimit = 256 * 1024 * 1024;
+
+// The largest schedule.bbs, sysop.bbs or GTMDIR.BBS read: these hold a few hundred lines.
+inline constexpr off_t kHostFileLimit = 16 * 1024 * 1024;
 
 // Whether the node-list line is the one of address: its first seven characters equal address.
 bool NodeLineMatches(const std::string& line, const std::string& address);

@@ -79,21 +79,18 @@ int NumericValue(const std::string& text) {
   return ClampInt16(negative ? -value : value);
 }
 
-void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFile& control,
-                      const std::string& senderName, const std::string& subject,
-                      const std::string& date, const std::string& address,
-                      const std::string& weekday, const std::string& flag,
-                      std::string& messageFileName, std::string& startOfMessage,
-                      std::string& greetingName) {
-  greetingName = GreetingName(receiverName);
+std::string MessagePath(const std::string& messageDir, const std::string& messageFileName) {
+  return messageDir + "\\GTMSGS\\" + messageFileName;
+}
 
+int NextMessageNumber(RecordFile& control) {
   const off_t length = control.Length();
   if (length % kRecordSize != 0) {
     RaiseRunError("Control file length is not a multiple of 128 bytes", control.path(),
                   kExitDataErr);
   }
   const long lastRecord = static_cast<long>(length / kRecordSize);
-  Record record = control.Read(lastRecord);  // "Bad record number" for a file with no records
+  const Record record = control.Read(lastRecord);  // "Bad record number" for no records
   const int lastNumber = GetInt16(record, kNumberOffset);
   if (lastNumber >= kLastMessageNumber) {
     RaiseRunError("Message base full: message number 32767 reached", control.path(), kExitDataErr);
@@ -102,9 +99,15 @@ void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFi
     RaiseRunError("Bad message number " + std::to_string(lastNumber) + " in the last record",
                   control.path(), kExitDataErr);
   }
-  const int number = lastNumber + 1;
+  return lastNumber + 1;
+}
 
-  record.fill(0);
+void AppendMessageRecord(int number, const std::string& receiverName, RecordFile& control,
+                         const std::string& senderName, const std::string& subject,
+                         const std::string& date, const std::string& time,
+                         const std::string& address, const std::string& weekday,
+                         const std::string& flag) {
+  Record record{};
   PutInt16(record, kNumberOffset, number);
   PutText(record, kSenderOffset, senderName, kNameWidth);
   PutText(record, kReceiverOffset, receiverName, kNameWidth);
@@ -114,11 +117,22 @@ void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFi
   PutInt16(record, kNetOffset, NumericValue(netNode.substr(0, 3)));
   PutInt16(record, kNodeOffset,
            NumericValue(netNode.size() > 3 ? netNode.substr(netNode.size() - 3) : netNode));
-  PutText(record, kTimeOffset, RecordTime(SystemTimeText()), 5);
+  PutText(record, kTimeOffset, time, 5);
   PutText(record, kWeekdayOffset, weekday, 1);
   PutText(record, kFlagOffset, flag, 1);
-  control.Write(lastRecord + 1, record);
+  control.Write(static_cast<long>(control.Length() / kRecordSize) + 1, record);
+}
 
+void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFile& control,
+                      const std::string& senderName, const std::string& subject,
+                      const std::string& date, const std::string& address,
+                      const std::string& weekday, const std::string& flag,
+                      std::string& messageFileName, std::string& startOfMessage,
+                      std::string& greetingName) {
+  greetingName = GreetingName(receiverName);
+  const int number = NextMessageNumber(control);
+  AppendMessageRecord(number, receiverName, control, senderName, subject, date,
+                      RecordTime(SystemTimeText()), address, weekday, flag);
   run.messageNumber = number;
   messageFileName = MessageFileName(number);
   startOfMessage = StartOfMessageLine(number);

@@ -30,12 +30,25 @@ struct MessageBaseSettings {
 };
 extern MessageBaseSettings messageBaseSettings;
 
-// Appends the record of the next message to the control file, which the caller has opened and
-// locked and keeps open until the message text is complete. Sets run.messageNumber and gives
-// the message file name ("00005.MES"), its start-of-message line (18 hex, "SOM7") and the
-// greeting name (the receiver's first word). Raises a RunError, writing nothing, for a control
-// file with no records ("Bad record number"), one whose length is not a multiple of 128, and one
-// whose last message number is 32767 (the base is full) or below 0.
+// The number the next message takes: the message number of the control file's last record plus
+// one. The caller has opened and locked the file. Raises a RunError for a control file with no
+// records ("Bad record number"), one whose length is not a multiple of 128, and one whose last
+// message number is 32767 (the base is full) or below 0.
+int NextMessageNumber(RecordFile& control);
+
+// Appends the record of message number to the control file with one write at its end: the
+// names and subject NUL-filled to 31 bytes, the date (8 characters), the record time (5, from
+// RecordTime), net and node from the address, the weekday and flag characters.
+void AppendMessageRecord(int number, const std::string& receiverName, RecordFile& control,
+                         const std::string& senderName, const std::string& subject,
+                         const std::string& date, const std::string& time,
+                         const std::string& address, const std::string& weekday,
+                         const std::string& flag);
+
+// The record of the next message in one step, with the time read from the clock: for a record
+// whose text is written elsewhere. Sets run.messageNumber and gives the message file name
+// ("00005.MES"), its start-of-message line (18 hex, "SOM7") and the greeting name (the
+// receiver's first word). Raises as NextMessageNumber, writing nothing.
 void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFile& control,
                       const std::string& senderName, const std::string& subject,
                       const std::string& date, const std::string& address,
@@ -55,6 +68,9 @@ std::string StartOfMessageLine(int messageNumber);
 
 // The record's time field from the system time "hh:mm:ss": " 9:05", "13:45", "24:30" for 00:30.
 std::string RecordTime(const std::string& systemTime);
+
+// The message file of a message: messageDir + "\GTMSGS\" + its file name.
+std::string MessagePath(const std::string& messageDir, const std::string& messageFileName);
 
 // The decimal value at the start of a text, ignoring blanks, tabs and line feeds wherever they
 // stand and stopping at the first character that cannot continue the number: "12/" gives 12,

@@ -5,11 +5,15 @@
 namespace telvo {
 
 void MessageDate(std::string& recordDate, std::string& weekday) {
-  const std::string date = SystemDateText();  // mm-dd-yyyy
+  MessageDate(CurrentLocalTime(), recordDate, weekday);
+}
+
+void MessageDate(const LocalTime& now, std::string& recordDate, std::string& weekday) {
+  const std::string date = DateText(now);  // mm-dd-yyyy
   recordDate = date.substr(0, 6);             // "03-07-"
   if (recordDate[0] == '0') recordDate[0] = ' ';
   recordDate.append(date, date.size() - 2, 2);
-  weekday = std::string(1, static_cast<char>(SystemDayOfWeek() + 1));
+  weekday = std::string(1, static_cast<char>(DayOfWeek(now) + 1));
 }
 
 }  // namespace telvo

@@ -51,4 +51,29 @@ void ShowReport(int messageNumber, const std::string& sender, const std::string&
   TranscriptLine(PlainRequestLine(messageNumber, sender, receiver, address));
 }
 
+namespace {
+
+std::string RepairWords(int messageNumber, const std::string& messageFileName) {
+  return "Cut back unfinished Msg #" + std::to_string(messageNumber) + " in " + messageFileName;
+}
+
+}  // namespace
+
+void ShowRepair(int messageNumber, const std::string& messageFileName) {
+  const std::string notice = " " + RepairWords(messageNumber, messageFileName) + " ";
+  VPRINT(17, kFirstColumn, BlankBand(), kRequest);
+  VPRINT(17, CentredColumn(notice, 40), notice, kRequest);
+}
+
+void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes) {
+  TranscriptLine(RepairWords(messageNumber, messageFileName) + " (" + std::to_string(bytes) +
+                 " bytes left by a run that ended before its record)");
+}
+
+std::string RepairReport(int messageNumber, long long bytes, long long at) {
+  return "Cut back an unfinished message #" + std::to_string(messageNumber) + " (" +
+         std::to_string(bytes) + " bytes from offset " + std::to_string(at) +
+         ", left by a run that ended before its record)";
+}
+
 }  // namespace telvo

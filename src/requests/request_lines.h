@@ -20,4 +20,14 @@ std::string ReportLine(int messageNumber, const std::string& receiver);
 std::string PlainRequestLine(int messageNumber, const std::string& sender,
                              const std::string& receiver, const std::string& address);
 
+// On the report row (17), while the message is entered: the repair of an unfinished message
+// left in the slot it takes, " Cut back unfinished Msg #48 in 00005.MES ".
+void ShowRepair(int messageNumber, const std::string& messageFileName);
+
+// The plain line of that repair, printed when there is no screen.
+void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes);
+
+// The words of that repair for the closing report on standard error, which adds the path.
+std::string RepairReport(int messageNumber, long long bytes, long long at);
+
 }  // namespace telvo

@@ -1,9 +1,8 @@
 // The request texts: a copied request-text file, the sysop's telvo.msg, or the built-in greeting
-// with its framed box. A text that fails halfway is taken out of the message file again.
+// with its framed box.
 #include "requests/request_texts.h"
 
-#include "platform/local_time.h"
-#include "platform/text_file.h"
+#include "platform/run_error.h"
 #include "requests/tagline.h"
 #include "screen/centre_text.h"
 
@@ -12,48 +11,43 @@ namespace {
 
 constexpr int kBoxInside = 38;
 constexpr int kMessageWidth = 75;
-
-std::string MessagePath(const std::string& messageDir, const std::string& messageFileName) {
-  return messageDir + "\\GTMSGS\\" + messageFileName;
-}
+constexpr std::size_t kCopyPiece = 65536;
 
 // The default receiver "System Operator" is greeted as Sysop.
 std::string Greeted(const std::string& greetingName) {
   return greetingName == "System" ? "Sysop" : greetingName;
 }
 
-void WriteClosing(TextAppender& out, const std::string& version) {
+void WriteClosing(TextAppender& out, const std::string& version, int year) {
   out.WriteLine("");
   out.WriteLine(".GL");
   out.WriteLine("");
-  out.WriteLine(Tagline(version, CurrentLocalTime().year));
+  out.WriteLine(Tagline(version, year));
 }
 
-// Appends the message whose body writeBody writes; on any failure the message file is put back
-// as it was and the error goes on to the caller.
-template <typename Body>
-void AppendMessage(const std::string& messageDir, const std::string& messageFileName,
-                   const std::string& startOfMessage, const std::string& version, Body writeBody) {
-  TextAppender out(MessagePath(messageDir, messageFileName));
-  try {
-    out.WriteLine(startOfMessage);
-    writeBody(out);
-    WriteClosing(out, version);
-    out.Flush();
-  } catch (...) {
-    out.RollBack();
-    throw;
+// The host finds a message by its start-of-message line: 18 hex and "SOM" at a line's start.
+bool OpensAMessage(const std::string& lineStart) { return lineStart.starts_with("\x18SOM"); }
+
+void WriteCopiedText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+                     const std::string& version, int year) {
+  if (source.identity() == out.identity()) {
+    RaiseRunError("Request text is the message file being written", source.path(), kExitDataErr);
   }
-}
-
-void WriteCopiedText(const std::string& sourcePath, const std::string& messageDir,
-                     const std::string& messageFileName, const std::string& startOfMessage,
-                     const std::string& version) {
-  LineReader source(sourcePath);  // opened before the message file is touched
-  AppendMessage(messageDir, messageFileName, startOfMessage, version, [&](TextAppender& out) {
-    std::string line;
-    while (source.ReadLine(line)) out.WriteLine(line);
-  });
+  out.WriteLine(startOfMessage);
+  std::string piece;
+  bool lineEnded = true;
+  while (source.ReadLinePart(piece, kCopyPiece, lineEnded)) {
+    if (OpensAMessage(piece)) {
+      RaiseRunError("Request text holds a start-of-message line", source.path(), kExitDataErr);
+    }
+    out.Write(piece);
+    while (!lineEnded) {
+      source.ReadLinePart(piece, kCopyPiece, lineEnded);
+      out.Write(piece);
+    }
+    out.Write("\r\n");
+  }
+  WriteClosing(out, version, year);
 }
 
 }  // namespace
@@ -82,29 +76,26 @@ std::vector<std::string> StandardBox(const std::string& boardName) {
   return lines;
 }
 
-void WritePickedText(const std::string& requestText, const std::string& messageDir,
-                     const std::string& messageFileName, const std::string& startOfMessage,
-                     std::string /*greetingName: not written*/, const std::string& version) {
-  WriteCopiedText(requestText, messageDir, messageFileName, startOfMessage, version);
+void WritePickedText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+                     const std::string& version, int year) {
+  WriteCopiedText(source, out, startOfMessage, version, year);
 }
 
-void WriteOwnText(const RunContext& run, const std::string& messageDir,
-                  const std::string& messageFileName, const std::string& startOfMessage,
-                  std::string /*greetingName: not written*/, const std::string& version) {
-  WriteCopiedText(run.ownDir + "\\telvo.msg", messageDir, messageFileName, startOfMessage, version);
+void WriteOwnText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+                  const std::string& version, int year) {
+  WriteCopiedText(source, out, startOfMessage, version, year);
 }
 
-void WriteStandardText(const RunContext& run, const std::string& messageDir,
-                       const std::string& messageFileName, const std::string& startOfMessage,
-                       std::string greetingName, const std::string& version) {
+void WriteStandardText(const std::string& boardName, TextAppender& out,
+                       const std::string& startOfMessage, std::string greetingName,
+                       const std::string& version, int year) {
   greetingName = Greeted(greetingName);
-  const std::vector<std::string> box = StandardBox(run.boardName);
-  AppendMessage(messageDir, messageFileName, startOfMessage, version, [&](TextAppender& out) {
-    out.WriteLine("");
-    out.WriteLine("  G'day " + greetingName + ",");
-    out.WriteLine("");
-    for (const std::string& line : box) out.WriteLine(line);
-  });
+  out.WriteLine(startOfMessage);
+  out.WriteLine("");
+  out.WriteLine("  G'day " + greetingName + ",");
+  out.WriteLine("");
+  for (const std::string& line : StandardBox(boardName)) out.WriteLine(line);
+  WriteClosing(out, version, year);
 }
 
 }  // namespace telvo

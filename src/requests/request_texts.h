@@ -2,27 +2,36 @@
 // message: start-of-message line, body, an empty line, ".GL", an empty line and the tagline.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
-#include "run/run_context.h"
+#include "platform/text_file.h"
 
 namespace telvo {
 
-// Copies the request-text file picked for this target (the name used as it stands).
-void WritePickedText(const std::string& requestText, const std::string& messageDir,
-                     const std::string& messageFileName, const std::string& startOfMessage,
-                     std::string greetingName, const std::string& version);
+// The largest request text (a picked file or telvo.msg) a request copies: a thousand times the
+// largest message a host package holds, so only an input that never ends (/dev/zero) reaches it.
+inline constexpr off_t kRequestTextLimit = 64 * 1024 * 1024;
 
-// Copies the sysop's own request text, run.ownDir + "\telvo.msg".
-void WriteOwnText(const RunContext& run, const std::string& messageDir,
-                  const std::string& messageFileName, const std::string& startOfMessage,
-                  std::string greetingName, const std::string& version);
+// Appends the request-text file picked for this target, opened as source, to the message file
+// opened as out. Lines are copied in pieces (memory stays small for a line of any length) and
+// end in CR LF. Raises a RunError, before the first byte when it can: the source is the message
+// file itself (65), or a line of it would open a message of its own ("Request text holds a
+// start-of-message line", 65). The caller rolls the message file back on any error.
+void WritePickedText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+                     const std::string& version, int year);
 
-// Writes the built-in greeting to the greeting name and the framed box with run.boardName.
-void WriteStandardText(const RunContext& run, const std::string& messageDir,
-                       const std::string& messageFileName, const std::string& startOfMessage,
-                       std::string greetingName, const std::string& version);
+// The same for the sysop's own request text, telvo.msg in the own directory, opened as source.
+void WriteOwnText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+                  const std::string& version, int year);
+
+// Appends the built-in greeting to the greeting name ("System" greets as "Sysop") and the framed
+// box with boardName.
+void WriteStandardText(const std::string& boardName, TextAppender& out,
+                       const std::string& startOfMessage, std::string greetingName,
+                       const std::string& version, int year);
 
 // One 43-character line of the box: a blank, B3 hex, the text centred in 38 columns (an odd
 // blank to the right), B3 hex and two B0 hex. A text longer than 38 characters is cut to 38.

@@ -1,14 +1,18 @@
-// One GL request: the look-ups, the request lines on the screen, the message-base record and the
-// message text, entered as one whole message under the message base's lock.
+// One GL request: the look-ups, the request lines on the screen, and the message entered as one
+// whole under the message base's lock: repair, text, sync, record, sync.
 #include "requests/send_request.h"
+
+#include <optional>
 
 #include "platform/dos_path.h"
 #include "platform/file_probe.h"
 #include "platform/record_file.h"
 #include "platform/run_error.h"
 #include "platform/stop_signal.h"
+#include "platform/text_file.h"
 #include "requests/host_lookups.h"
 #include "requests/message_base.h"
+#include "requests/message_repair.h"
 #include "requests/request_lines.h"
 #include "requests/request_texts.h"
 #include "util/dos_helpers.h"
@@ -17,9 +21,20 @@
 namespace telvo {
 namespace {
 
+// What the record holds besides its number, and what the text writers need.
+struct Header {
+  std::string receiver;
+  std::string sender;
+  std::string subject;
+  std::string date;
+  std::string time;
+  std::string weekday;
+  std::string flag;
+  int year = 0;
+};
+
 // What can fail before the first byte is written is tried first.
-void CheckMessageArea(const RunContext& run, const std::string& messageDir,
-                      const std::string& requestText, bool picked) {
+void CheckMessageArea(const RunContext& run, const std::string& messageDir) {
   if (messageDir.empty()) {
     RaiseRunError("No message area found", ResolveDosPath(run.hostDir + "\\GTMDIR.BBS"),
                   kExitNoInput);
@@ -27,14 +42,66 @@ void CheckMessageArea(const RunContext& run, const std::string& messageDir,
   if (!DirectoryExists(messageDir + "\\GTMSGS")) {
     RaiseRunError("Path not found", ResolveDosPath(messageDir + "\\GTMSGS"), kExitNoInput);
   }
-  if (picked && !CanOpenForReading(requestText)) {
+}
+
+// The request text to copy, opened before the base is locked: the picked file or telvo.msg;
+// nothing for the built-in text.
+void OpenRequestText(const RunContext& run, const std::string& requestText, bool picked, bool own,
+                     std::optional<LineReader>& source) {
+  if (picked) {
     if (requestText.empty()) {
       RaiseRunError(
           "File not found",
           "(an empty name picked from " + ResolveDosPath(run.ownDir + "\\" + run.textFile) + ")",
           kExitNoInput);
     }
-    RaiseMissing(ResolveDosPath(requestText));
+    source.emplace(requestText, kRequestTextLimit);
+  } else if (own) {
+    source.emplace(run.ownDir + "\\telvo.msg", kRequestTextLimit);
+  }
+}
+
+void LockOrRaise(RecordFile& control) {
+  if (!control.LockExclusive(messageBaseSettings.lockWaitMs)) {
+    RaiseIfStopped(control.path());
+    RaiseRunError("Message base locked by another run", control.path(), kExitTempFail);
+  }
+}
+
+// Text first, on disk; then the record that makes it visible, on disk. On any failure both files
+// are cut back to what they were, and a cut that fails is reported after the error.
+void EnterMessage(const RunContext& run, int number, const Header& header,
+                  const std::string& address, const std::string& messagePath,
+                  std::optional<LineReader>& source, bool own, RecordFile& control) {
+  const std::string startOfMessage = StartOfMessageLine(number);
+  const off_t controlLength = control.Length();
+  TextAppender out(messagePath);
+  const auto rollBack = [&](RunError* error) {
+    std::optional<RunError> failure;
+    if (!control.Truncate(controlLength, failure) && error) AddRollBackFailure(*error, *failure);
+    if (!out.RollBack(failure) && error) AddRollBackFailure(*error, *failure);
+  };
+  try {
+    if (source && own) {
+      WriteOwnText(*source, out, startOfMessage, run.versionText, header.year);
+    } else if (source) {
+      WritePickedText(*source, out, startOfMessage, run.versionText, header.year);
+    } else {
+      WriteStandardText(run.boardName, out, startOfMessage, GreetingName(header.receiver),
+                        run.versionText, header.year);
+    }
+    out.Sync();
+    AppendMessageRecord(number, header.receiver, control, header.sender, header.subject,
+                        header.date, header.time, address, header.weekday, header.flag);
+    control.Sync();
+    out.Close();
+    control.Close();  // releases the lock
+  } catch (RunError& error) {
+    rollBack(&error);
+    throw;
+  } catch (...) {
+    rollBack(nullptr);
+    throw;
   }
 }
 
@@ -43,56 +110,52 @@ void CheckMessageArea(const RunContext& run, const std::string& messageDir,
 void SendRequest(RunContext& run, std::string& messageDir, const std::string& targetAddress,
                  const std::string& requestText) {
   const std::string key = TrimBlanks(targetAddress);
-  std::string receiver = ReceiverName(run.hostDir, key);
+  Header header;
+  header.receiver = ReceiverName(run.hostDir, key);
   FindMessageArea(run.hostDir, messageDir);
   run.ownAddress = ScheduleAddress(run.hostDir);
   ReadOwnBoard(run);
 
-  std::string recordDate;
-  std::string weekday;
-  MessageDate(recordDate, weekday);
-  if (receiver.empty()) receiver = "System Operator";
-  const std::string sender = TrimBlanks(run.sysopName);
-  const std::string subject = "GL Request - by TELVO v" + run.versionText;
-  const std::string flag(1, '\x01');
+  // One reading of the clock gives the record's date, time and weekday.
+  const LocalTime now = CurrentLocalTime();
+  MessageDate(now, header.date, header.weekday);
+  header.time = RecordTime(TimeText(now));
+  header.year = now.year;
+  if (header.receiver.empty()) header.receiver = "System Operator";
+  header.sender = TrimBlanks(run.sysopName);
+  header.subject = "GL Request - by TELVO v" + run.versionText;
+  header.flag = std::string(1, '\x01');
 
-  ShowRequestLines(sender, receiver, targetAddress);
+  ShowRequestLines(header.sender, header.receiver, targetAddress);
 
   const bool picked = run.textMode == 1 || (!requestText.empty() && run.listMode == 1);
   const bool own = !picked && FILEEXISTS(run.ownDir + "\\telvo.msg") == -1;
-  CheckMessageArea(run, messageDir, requestText, picked);
+  CheckMessageArea(run, messageDir);
+  std::optional<LineReader> source;
+  OpenRequestText(run, requestText, picked, own, source);
 
-  // The lock is held from reading the last record until the text is complete, so that two runs
-  // neither take the same number nor mix their texts.
-  RecordFile control(messageDir + "\\MESSAGE.CTL");
-  if (!control.LockExclusive(messageBaseSettings.lockWaitMs)) {
-    if (const int signal = StopSignalNumber(); signal != 0) {
-      RaiseRunError("Stopped by signal " + std::to_string(signal), control.path(), 128 + signal);
-    }
-    RaiseRunError("Message base locked by another run", control.path(), kExitTempFail);
+  // The lock is held from reading the last record until the message is whole, so that two runs
+  // neither take the same number nor mix their texts. Nothing is printed while it is held.
+  int number = 0;
+  std::string messageFileName;
+  MessageRepair repair;
+  {
+    RecordFile control(messageDir + "\\MESSAGE.CTL", /*mustExist=*/true);
+    LockOrRaise(control);
+    number = NextMessageNumber(control);
+    messageFileName = MessageFileName(number);
+    const std::string messagePath = MessagePath(messageDir, messageFileName);
+    repair = RepairUnfinishedMessage(messagePath, StartOfMessageLine(number));
+    if (repair.cut) ShowRepair(number, messageFileName);
+    EnterMessage(run, number, header, targetAddress, messagePath, source, own, control);
   }
-  const off_t lengthBefore = control.Length();
-  try {
-    std::string messageFileName;
-    std::string startOfMessage;
-    std::string greetingName;
-    AddMessageRecord(run, receiver, control, sender, subject, recordDate, targetAddress, weekday,
-                     flag, messageFileName, startOfMessage, greetingName);
-    if (picked) {
-      WritePickedText(requestText, messageDir, messageFileName, startOfMessage, greetingName,
-                      run.versionText);
-    } else if (own) {
-      WriteOwnText(run, messageDir, messageFileName, startOfMessage, greetingName, run.versionText);
-    } else {
-      WriteStandardText(run, messageDir, messageFileName, startOfMessage, greetingName,
-                        run.versionText);
-    }
-  } catch (...) {
-    control.Truncate(lengthBefore);
-    control.RemoveIfCreatedEmpty();
-    throw;
+  run.messageNumber = number;
+  if (repair.cut) {
+    run.repairs.push_back({RepairReport(number, repair.bytes, repair.at),
+                           ResolveDosPath(MessagePath(messageDir, messageFileName))});
+    TranscriptRepair(number, messageFileName, repair.bytes);
   }
-  ShowReport(run.messageNumber, sender, receiver, targetAddress);
+  ShowReport(run.messageNumber, header.sender, header.receiver, targetAddress);
 }
 
 }  // namespace telvo

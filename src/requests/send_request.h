@@ -4,14 +4,24 @@
 
 #include <string>
 
+#include "platform/local_time.h"
 #include "run/run_context.h"
 
 namespace telvo {
 
+// Sends one GL request to targetAddress: reads the host files afresh, shows the request lines,
+// and enters one whole message (its text, then the record that makes it visible) under the
+// message base's lock, repairing first what a run that died before its record left in the slot.
+// Prints the request's plain line once the lock is released. Raises a RunError for every
+// failure, with the message cut back (the record and the text) as it was before.
 void SendRequest(RunContext& run, std::string& messageDir, const std::string& targetAddress,
                  const std::string& requestText);
 
-// The record date (8 characters, " 3-07-26") and the weekday character (1 = Sunday to 7).
+// The record date (8 characters, " 3-07-26") and the weekday character (1 = Sunday to 7) of
+// today, read from the clock.
 void MessageDate(std::string& recordDate, std::string& weekday);
+
+// The same from one reading of the clock, so that a record's date, time and weekday agree.
+void MessageDate(const LocalTime& now, std::string& recordDate, std::string& weekday);
 
 }  // namespace telvo

@@ -18,8 +18,6 @@
 namespace telvo {
 namespace {
 
-constexpr std::size_t kEntryKeep = 65536;  // more than any target line holds
-
 void Request(RunContext& run, const std::string& target, const std::string* textList) {
   StopIfSignalled();
   run.targetAddress = target;
@@ -37,11 +35,7 @@ void ShowUnusedListLines(long count) {
 
 }  // namespace
 
-void StopIfSignalled() {
-  if (const int signal = StopSignalNumber(); signal != 0) {
-    RaiseRunError("Stopped by signal " + std::to_string(signal), "", 128 + signal);
-  }
-}
+void StopIfSignalled() { RaiseIfStopped(); }
 
 RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::string& word3) {
   const bool text2 = word2.starts_with("/T:");
@@ -107,12 +101,14 @@ void RunFromList(RunContext& run, bool withTexts) {
   std::array<std::string, kListFileEntries> entries;
   long lines = 0;
   {
-    LineReader list(run.ownDir + "\\" + run.listFile);
-    std::string line;
-    while (list.ReadLine(line, lines < kListFileEntries ? kEntryKeep : 0)) {
-      if (lines < kListFileEntries) entries[static_cast<std::size_t>(lines)] = line;
+    LineReader list(run.ownDir + "\\" + run.listFile, kListFileLimit);
+    // The targets are read whole; the lines after them are only counted.
+    while (lines < kListFileEntries &&
+           list.ReadWholeLine(entries[static_cast<std::size_t>(lines)])) {
       ++lines;
     }
+    std::string skipped;
+    while (lines >= kListFileEntries && list.ReadLine(skipped, 0)) ++lines;
   }
   if (lines > kListFileEntries) {
     run.unusedListLines = lines - kListFileEntries;

@@ -2,6 +2,8 @@
 // one to the request writer.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "run/run_context.h"
@@ -10,6 +12,9 @@ namespace telvo {
 
 constexpr int kCommandWords = 15;
 constexpr long kListFileEntries = 25;
+// The largest list file or text list read: they name a few dozen boards or files, so only an
+// input that never ends reaches it.
+constexpr off_t kListFileLimit = 16 * 1024 * 1024;
 
 enum class RunMode { kTextAndList, kList, kText, kPlain };
 

@@ -8,6 +8,7 @@
 #include "platform/fd_write.h"
 #include "platform/presenter.h"
 #include "platform/run_error.h"
+#include "platform/std_descriptors.h"
 #include "platform/stop_signal.h"
 #include "platform/transcript.h"
 #include "platform/video.h"
@@ -36,21 +37,29 @@ std::string CommandTail(int argc, char** argv, int first) {
   return UpperAtoZ(tail);
 }
 
-// What the run leaves on standard error at its end besides an error: list lines it did not use.
+// What the run leaves on standard error at its end besides an error: unfinished messages of
+// earlier runs it cut back, and list lines it did not use.
 void ClosingReport(const RunContext& run) {
+  for (const auto& [words, path] : run.repairs) {
+    ReportLine("telvo: " + PrintableReport(words, path));
+  }
   if (run.unusedListLines <= 0) return;
-  ReportLine(PrintableText("telvo: " + std::to_string(run.unusedListLines) +
-                           (run.unusedListLines == 1 ? " line" : " lines") +
-                           " after line 25 not used (a list file holds at most 25 targets): " +
-                           ResolveDosPath(run.ownDir + "\\" + run.listFile)));
+  ReportLine("telvo: " +
+             PrintableReport(std::to_string(run.unusedListLines) +
+                                 (run.unusedListLines == 1 ? " line" : " lines") +
+                                 " after line 25 not used (a list file holds at most 25 targets)",
+                             ResolveDosPath(run.ownDir + "\\" + run.listFile)));
 }
 
-int EndEarly(const RunContext& run, const std::string& report, int status) {
+int EndEarly(const RunContext& run, const RunError& error) {
   CLOCK(0);
   StopPresenter();
-  ReportLine(PrintableText("telvo: " + report));
+  ReportLine("telvo: " + PrintableReport(error.words, error.path));
+  if (!error.followUpWords.empty()) {
+    ReportLine("telvo: " + PrintableReport(error.followUpWords, error.followUpPath));
+  }
   ClosingReport(run);
-  return status;
+  return FinalStatus(error);
 }
 
 // The ends that the options ask for instead of a run: --help, --version, an option that does
@@ -63,7 +72,7 @@ int EndByOptions(const ProgramOptions& options) {
   try {
     WriteStandardOutput(options.end == OptionsEnd::kHelp ? HelpText() : VersionLine());
   } catch (const RunError& error) {
-    ReportLine(PrintableText("telvo: " + ReportText(error)));
+    ReportLine("telvo: " + PrintableReport(error.words, error.path));
     return error.status;
   }
   return kExitOk;
@@ -95,8 +104,11 @@ int Run(RunContext& run, int argc, char** argv, int firstWord) {
 }  // namespace
 
 int MainFlow(int argc, char** argv) {
+  // The options open no file, so they come first: a --help whose standard output is closed
+  // then fails as a write error instead of printing into /dev/null.
   const ProgramOptions options = ParseProgramOptions(argc, argv);
   if (options.end != OptionsEnd::kRun) return EndByOptions(options);
+  OpenClosedStandardDescriptors();  // before anything opens a file
   InstallStopSignals();
   RunContext run;
   run.dryRun = options.dryRun;
@@ -104,9 +116,9 @@ int MainFlow(int argc, char** argv) {
   try {
     status = Run(run, argc, argv, options.firstWord);
   } catch (const RunError& error) {
-    return EndEarly(run, ReportText(error), error.status);
+    return EndEarly(run, error);
   } catch (const std::exception& error) {
-    return EndEarly(run, error.what(), kExitSoftware);
+    return EndEarly(run, RunError(error.what(), "", kExitSoftware));
   }
   StopPresenter();
   ClosingReport(run);

@@ -3,16 +3,17 @@
 
 #include <random>
 
+#include "platform/dos_path.h"
+#include "platform/input_file.h"
 #include "platform/local_time.h"
 #include "platform/text_file.h"
+#include "run/command_line.h"
 
 namespace telvo {
 
 RandomPickSettings randomPickSettings;
 
 namespace {
-
-constexpr std::size_t kNameKeep = 65536;  // more than any path holds
 
 // Seeded from the time of day to the nanosecond that the clock gives, before every pick.
 std::uint64_t PickSeed() {
@@ -31,19 +32,19 @@ long PickLineNumber(std::uint64_t seed, long n) {
 
 std::string PickRandomLine(const RunContext& run, const std::string& listName) {
   const std::string path = run.ownDir + "\\" + listName;
-  { TextAppender create(path); }  // creates the list when missing, changes nothing otherwise
+  CreateIfMissing(ResolveDosPath(path));  // a list that is there is only read
 
   long n = 0;
   std::string line;
   {
-    LineReader list(path);
+    LineReader list(path, kListFileLimit);
     while (n < kTextListLines && list.ReadLine(line, 0)) ++n;
   }
   if (n == 0) return {};
   const long k = PickLineNumber(PickSeed(), n);
-  LineReader list(path);
+  LineReader list(path, kListFileLimit);
   for (long i = 1; i <= k; ++i) {
-    if (!list.ReadLine(line, kNameKeep)) return {};  // the list shrank between the two readings
+    if (!(i < k ? list.ReadLine(line, 0) : list.ReadWholeLine(line))) return {};  // the list shrank between the two readings
   }
   return line;
 }

@@ -91,7 +91,8 @@ The files read and written, and examples for cron and systemd: man telvo
 std::string VersionLine() { return std::string("telvo ") + kVersionNumber + "\xC3\x9F\n"; }
 
 std::string UsageErrorLine(const std::string& option) {
-  return PrintableText("telvo: no such option: " + option + " (telvo --help lists the options)");
+  return "telvo: " + PrintableReport("no such option", option) +
+         " (telvo --help lists the options)";
 }
 
 }  // namespace telvo

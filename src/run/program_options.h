@@ -35,8 +35,9 @@ std::string HelpText();
 // The line of --version, "telvo 1.05ß" in UTF-8 and a line feed, made from the build's version.
 std::string VersionLine();
 
-// The one line of standard error for an option that does not exist, without a line feed; control
-// characters of the option are shown as glyphs.
+// The one line of standard error for an option that does not exist, without a line feed; the
+// option is shown as a report shows a path (control characters as glyphs, a very long one
+// shortened in the middle).
 std::string UsageErrorLine(const std::string& option);
 
 }  // namespace telvo

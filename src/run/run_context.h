@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace telvo {
 
@@ -31,6 +33,8 @@ struct RunContext {
   // Request writer.
   std::string messageDir;
   int messageNumber = 0;
+  // Unfinished messages of earlier runs that were cut back: (words, path) for the closing report.
+  std::vector<std::pair<std::string, std::string>> repairs;
 };
 
 }  // namespace telvo

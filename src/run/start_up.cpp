@@ -3,6 +3,7 @@
 
 #include "platform/environment.h"
 #include "platform/local_time.h"
+#include "platform/presenter.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "platform/transcript.h"
@@ -18,21 +19,25 @@
 namespace telvo {
 namespace {
 
-constexpr int kErrorAttr = 0x4F;              // bright white on red
-constexpr std::size_t kLongLineKeep = 65536;  // more than any setting line holds
+constexpr int kErrorAttr = 0x4F;  // bright white on red
 
 // The own address from schedule.bbs: the rest of the last line starting "NET" from its 5th
 // character, "/", the rest of the last line starting "NODE" from its 6th.
 std::string ScheduleOwnAddress(const std::string& hostDir) {
   std::string net;
   std::string node;
-  LineReader schedule(hostDir + "\\schedule.bbs");
+  LineReader schedule(hostDir + "\\schedule.bbs", kHostFileLimit);
   std::string line;
-  while (schedule.ReadLine(line, kLongLineKeep)) {
+  while (schedule.ReadWholeLine(line)) {
     if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
     if (line.starts_with("NODE")) node = line.size() > 5 ? line.substr(5) : std::string();
   }
   return net + "/" + node;
+}
+
+// The standard-error line of a missing variable, printed after the screen is handed back.
+void ReportMissingVariable(const std::string& name, const std::string& meaning) {
+  ReportLine("telvo: Environment variable not set: " + name + " (set it to " + meaning + ")");
 }
 
 void CentredErrorLine(int row, const std::string& text) {
@@ -53,17 +58,23 @@ int StartUp(RunContext& run) {
 
   run.ownDir = EnvironmentValue("OMBPATH");
   if (run.ownDir.empty()) {
-    return SetupError(run, "  The OMBPATH Evironment variable is not SET ",
-                      "  Place 'SET OMBPATH=drive:\\path' in your AUTOEXEC.BAT file ", 13);
+    const int status =
+        SetupError(run, "  The OMBPATH Evironment variable is not SET ",
+                   "  Place 'SET OMBPATH=drive:\\path' in your AUTOEXEC.BAT file ", 13);
+    ReportMissingVariable("OMBPATH", "TELVO's own directory");
+    return status;
   }
   run.hostDir = EnvironmentValue("GTPATH");
   if (run.hostDir.empty()) {
-    return SetupError(run, " The GTPATH Evironment variable is not SET ",
-                      " Place 'SET GTPATH=drive:\\path' in your AUTOEXEC.BAT file ", 12);
+    const int status =
+        SetupError(run, " The GTPATH Evironment variable is not SET ",
+                   " Place 'SET GTPATH=drive:\\path' in your AUTOEXEC.BAT file ", 12);
+    ReportMissingVariable("GTPATH", "the host package's directory");
+    return status;
   }
 
   run.ownAddress = ScheduleOwnAddress(run.hostDir);
-  const long sysopLines = CountLines(run.hostDir + "\\sysop.bbs");
+  const long sysopLines = CountLines(run.hostDir + "\\sysop.bbs", kHostFileLimit);
   std::string nodeLine;
   if (sysopLines < kSysopLinesForBoardName) {
     if (FirstNodeLine(run.hostDir, run.ownAddress, nodeLine)) {

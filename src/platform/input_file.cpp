@@ -1,0 +1,93 @@
+// Inputs that never hold a run: opens that do not wait, reads that a stop signal ends.
+#include "platform/input_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_path.h"
+#include "platform/run_error.h"
+#include "platform/stop_signal.h"
+
+namespace telvo {
+
+namespace {
+
+// Waits until fd has data, its end or an error to report. The stop signals stay blocked except
+// inside ppoll, so one that arrives between the check and the wait still ends the wait.
+void WaitReadable(int fd, const std::string& path) {
+  const sigset_t stops = StopSignalSet();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &stops, &previous);
+  sigset_t waitMask = previous;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waitMask, signal);
+  int err = 0;
+  while (StopSignalNumber() == 0) {
+    pollfd wait{fd, POLLIN, 0};
+    if (ppoll(&wait, 1, nullptr, &waitMask) >= 0) break;
+    if (errno != EINTR) {
+      err = errno;
+      break;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  RaiseIfStopped(path);
+  if (err != 0) RaiseErrno(err, path, false);
+}
+
+}  // namespace
+
+int OpenInput(const std::string& path) {
+  // O_NONBLOCK: a FIFO is opened at once, whether a writer is there or not.
+  int fd;
+  while ((fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
+    RaiseIfStopped(path);
+  }
+  if (fd < 0) {
+    if (errno == ENOENT) RaiseMissing(path);
+    RaiseErrno(errno, path, false);
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    close(fd);
+    RaiseErrno(err, path, false);
+  }
+  return fd;
+}
+
+std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string& path) {
+  while (true) {
+    // For a FIFO this waits for a writer and its data; for a file it returns at once.
+    WaitReadable(fd, path);
+    const ssize_t got = read(fd, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) RaiseErrno(errno, path, false);
+  }
+}
+
+void CreateIfMissing(const std::string& path) {
+  int fd;
+  while ((fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) < 0 &&
+         errno == EINTR) {
+    RaiseIfStopped(path);
+  }
+  if (fd >= 0) {
+    close(fd);
+    return;
+  }
+  if (errno != EEXIST) {
+    if (errno == ENOENT) RaiseMissing(path);
+    RaiseErrno(errno, path, true);
+  }
+  // O_EXCL does not follow a symbolic link: one that names nothing is reported as such.
+  struct stat target {};
+  if (stat(path.c_str(), &target) != 0 && errno == ENOENT) RaiseMissing(path);
+}
+
+}  // namespace telvo

@@ -1,0 +1,28 @@
+// Opening and reading an input (a host file, a list, a request text) so that nothing can hold
+// the run: the open never waits (a FIFO without a writer included), every read waits for data
+// in a way a stop signal ends at once, and a size limit ends an input that never ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace telvo {
+
+// Opens the Linux path for reading without waiting. Raises the RunError for a failure: "File
+// not found", "Path not found" or "Broken symbolic link" for a missing file, "File access
+// denied" (66) for one that is there but cannot be read or is a directory.
+int OpenInput(const std::string& path);
+
+// Reads at most size bytes into buffer, waiting until some are there; 0 at the end. A stop
+// signal, also one that came before, ends the wait with "Stopped by signal N"; a failed read
+// raises its RunError. Never retries a read that a stop signal interrupted.
+std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string& path);
+
+// Creates the Linux path as an empty file when nothing has that name; leaves a file that is there
+// as it is, without opening it for writing. "Broken symbolic link" when the name is a link to
+// nothing; other failures raise their RunError.
+void CreateIfMissing(const std::string& path);
+
+}  // namespace telvo
