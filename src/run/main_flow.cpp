@@ -79,16 +79,13 @@ int EndByOptions(const ProgramOptions& options) {
 }
 
 int Run(RunContext& run, int argc, char** argv, int firstWord) {
-  // The dry run leaves the real run's road here, before start-up: it takes no screen (its
-  // output is plain text, the pauses are off), a missing text list is not created, and the
-  // request writer reports what it would write instead of writing it. Until it is built, a dry
-  // run ends here, before anything is read or written.
-  if (run.dryRun) RaiseRunError("The dry run is not built yet", "--dry-run", kExitSoftware);
-
   const int status = StartUp(run);
   StopIfSignalled();
   if (status != kExitOk) return status;
-  TakeScreen();  // only now: an error of start-up leaves the terminal untouched
+  // Only now: an error of start-up leaves the terminal untouched. A dry run takes the real run's
+  // road throughout; it only never takes the terminal (TakeScreen), creates no missing text list
+  // (PickRandomLine) and shows what the request writer would write (SendRequest).
+  TakeScreen(run);
   ShowCursor(false);
   run.commandTail = CommandTail(argc, argv, firstWord);
   run.textMode = 0;

@@ -92,7 +92,7 @@ int StartUp(RunContext& run) {
 
 int SetupError(RunContext& run, const std::string& firstLine, const std::string& secondLine,
                int secondRow) {
-  TakeScreen();
+  TakeScreen(run);
   for (int ring = 0; ring < 3; ++ring) ConsoleBell();
   CentredErrorLine(11, firstLine);
   CentredErrorLine(secondRow, secondLine);
