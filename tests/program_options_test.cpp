@@ -168,12 +168,18 @@ TEST(ProgramOptionsRun, HelpOnATerminalIsPlainText) {
   EXPECT_EQ(shown, expected);
 }
 
-// A help text that cannot be written is an error, not a silent success.
-TEST(ProgramOptionsRun, HelpOnAFullDiskIsAnOutputError) {
-  TempDir scratch;
-  const RunResult result = RunProgram(TELVO_BINARY, {"--help"}, {}, scratch.path(), "/dev/full");
-  EXPECT_EQ(result.status, 74);
-  EXPECT_EQ(result.err, "telvo: Disk full: standard output\n");
+// A help text or a dry run's account that cannot be written is an error, not a silent success.
+TEST(ProgramOptionsRun, OutputOnAFullDiskIsAnOutputError) {
+  SampleHost host;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--dry-run", "NOW", "123/045"}}) {
+    const auto before = Snapshot(host.drive.path());
+    const RunResult result = RunProgram(TELVO_BINARY, args, host.Environment("2026-12-07 10:00:00"),
+                                        host.scratch.path(), "/dev/full");
+    EXPECT_EQ(result.status, 74) << args[0];
+    EXPECT_EQ(result.err, "telvo: Disk full: standard output\n") << args[0];
+    EXPECT_EQ(ChangedFiles(before, host.drive.path()), std::vector<std::string>{}) << args[0];
+  }
 }
 
 // Where the command tail starts and whether the run is a dry run.
