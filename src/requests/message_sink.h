@@ -24,8 +24,9 @@ struct MessageSink {
   void Write(std::string_view text);
   // Appends the line and CR LF.
   void WriteLine(std::string_view line);
-  // In a dry run, prints what is still held (at most a piece of 64 KiB is ever held); a failed
-  // write raises its RunError. Nothing for a message file, which TextAppender writes itself.
+  // In a dry run, prints what is still held (Write prints once 64 KiB are held, so memory stays
+  // bounded by that and one piece); a failed write raises its RunError. Nothing for a message
+  // file, which TextAppender writes itself.
   void Flush();
   // The identity of the message file, for telling it from a request text.
   FileIdentity identity() const;
