@@ -3,15 +3,23 @@
 # base before and after and the messages it wrote (converted from code page 437 to UTF-8).
 #
 #   examples/demo.sh [TARGET...]      default targets: 123/045 234/567 456/999
+#
+# In the source tree it builds build/telvo first; installed (share/doc/telvo/examples) it runs
+# the installed telvo.
 set -euo pipefail
-repo="$(cd "$(dirname "$0")/.." && pwd)"
-telvo="$repo/build/telvo"
-"$repo/scripts/install-deps"
-(cd "$repo" && cmake --preset default >/dev/null && cmake --build --preset default --target telvo >/dev/null)
+examples="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$examples/.." && pwd)"
+if [[ -f "$repo/CMakeLists.txt" ]]; then
+  telvo="$repo/build/telvo"
+  "$repo/scripts/install-deps"
+  (cd "$repo" && cmake --preset default >/dev/null && cmake --build --preset default --target telvo >/dev/null)
+else
+  telvo="$(command -v telvo)" || { echo "demo.sh: telvo is not installed" >&2; exit 1; }
+fi
 
 root="$(mktemp -d "${TMPDIR:-/tmp}/telvo-demo-XXXXXX")"
-cp -R "$repo/examples/drive_c/." "$root/"
-/usr/bin/python3 "$repo/examples/make_sample_host.py" "$root"
+cp -R "$examples/drive_c/." "$root/"
+/usr/bin/python3 "$examples/make_sample_host.py" "$root"
 
 # The host's GTMDIR.BBS and the text list name DOS paths on drive C:, which stands for $root.
 export TELVO_DRIVE_C="$root"

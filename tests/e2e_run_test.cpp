@@ -175,9 +175,10 @@ std::vector<E2eCase> Cases() {
                lines.push_back(line);
              host.Write("TELVO/LONG.LST", CrLfLines(lines));
            },
-       .notices = {"3 lines after line 25 of the list file not used"},
+       // The blank line after line 25 would not have been a target: it is not counted.
+       .notices = {"2 lines after line 25 of the list file not used"},
        .requests = {{"123/045", "Ben Okafor"}, {"234/567", "Cyril Ambler"}},
-       .err = "telvo: 3 lines after line 25 not used (a list file holds at most 25 targets): "
+       .err = "telvo: 2 lines after line 25 not used (a list file holds at most 25 targets): "
               "{root}/TELVO/LONG.LST\n"},
       {.name = "TextListOfMoreThan1000Lines",
        .args = {"NOW", "/T:BIG.LST", "123/045", "234/567", "345/077", "456/999"},

@@ -40,14 +40,17 @@ TEST(LineReaderMemory, AGigabyteWithoutALineEndKeepsOnlyTheAskedColumns) {
 
   pid_t reader = fork();
   if (reader == 0) {
+    // What the process holds before reading (a sanitizer's runtime alone is tens of MiB).
+    rusage start{};
+    getrusage(RUSAGE_SELF, &start);
     LineReader lines(fifo);
     std::string line;
     bool ok = lines.ReadLine(line, 80) && line == std::string(80, 'x');
     ok = ok && lines.ReadLine(line, 80) && line == "end" && !lines.ReadLine(line, 80);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    // ru_maxrss is in KiB; the reader needs its 64 KiB buffer, far below 32 MiB in all.
-    _exit(!ok ? 2 : usage.ru_maxrss < 32 * 1024 ? 0 : 3);
+    // ru_maxrss is in KiB; the reader needs its 64 KiB buffer, far below 32 MiB more in all.
+    _exit(!ok ? 2 : usage.ru_maxrss - start.ru_maxrss < 32 * 1024 ? 0 : 3);
   }
   int status = 0;
   waitpid(reader, &status, 0);

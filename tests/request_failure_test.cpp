@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -123,18 +124,40 @@ TEST(WholeOrAbsent, WriteFailsForAFileSizeLimit) {
 }
 
 TEST(WholeOrAbsent, LockedMessageBaseGivesUpAfterTheWait) {
+  // A dry run waits for the lock as the real run does and ends the same way.
+  for (const bool dryRun : {false, true}) {
+    HostFiles host;
+    const Before before = Prepare(host);
+    RecordFile other(host.control().string());  // another run's open file description
+    ASSERT_TRUE(other.LockExclusive(0));
+    const int savedWait = messageBaseSettings.lockWaitMs;
+    messageBaseSettings.lockWaitMs = 200;
+    RunContext run = MakeRun(host);
+    run.dryRun = dryRun;
+    const auto start = std::chrono::steady_clock::now();
+    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    messageBaseSettings.lockWaitMs = savedWait;
+    EXPECT_EQ(error.words, "Message base locked by another run") << dryRun;
+    EXPECT_EQ(error.status, kExitTempFail) << dryRun;
+    EXPECT_GE(waited, std::chrono::milliseconds(200)) << dryRun;
+    ExpectUnchanged(host, before, dryRun ? "locked, dry run" : "locked");
+  }
+}
+
+// A dry run takes the lock only while it reads the base: another run can lock it right after, and
+// nothing was written.
+TEST(WholeOrAbsent, DryRunReleasesTheLock) {
   HostFiles host;
   const Before before = Prepare(host);
-  RecordFile other(host.control().string());  // another run's open file description
-  ASSERT_TRUE(other.LockExclusive(0));
-  const int savedWait = messageBaseSettings.lockWaitMs;
-  messageBaseSettings.lockWaitMs = 200;
   RunContext run = MakeRun(host);
-  const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
-  messageBaseSettings.lockWaitMs = savedWait;
-  EXPECT_EQ(error.words, "Message base locked by another run");
-  EXPECT_EQ(error.status, kExitTempFail);
-  ExpectUnchanged(host, before, "locked");
+  run.dryRun = true;
+  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, run.messageDir, "234/567", "");
+  EXPECT_EQ(run.messageNumber, 49);
+  RecordFile other(host.control().string());
+  EXPECT_TRUE(other.LockExclusive(0));
+  ExpectUnchanged(host, before, "dry run");
 }
 
 TEST(WholeOrAbsent, StopSignalWhileWaitingForTheLock) {

@@ -216,6 +216,18 @@ TEST(Receiver, NodeListFoundWhateverTheCaseOfItsName) {
   }
 }
 
+// Two names that differ only in case are one DOS name: every look-up reads the same one of them.
+TEST(Receiver, OneDosNameIsOneFileForEveryLookUp) {
+  HostFiles host;
+  host.dir.Write("nodelist.bbs", DosLines({NodeLine("123/456", "Other Board", "Other Sysop"),
+                                           NodeLine("123/045", "Other Target", "Other Name")}));
+  RunContext run = MakeRun(host);
+  SendRequest(run, run.messageDir, "123/045", "");
+  const bool upper = ReceiverInRecord(host) == "John Smith";
+  EXPECT_EQ(run.sysopName, upper ? "Jane Doe" : "Other Sysop");
+  EXPECT_EQ(ReceiverInRecord(host), upper ? "John Smith" : "Other Name");
+}
+
 TEST(Receiver, LongNodeListLinesAndOtherLineEnds) {
   HostFiles host;
   // LF line ends, a line far longer than 80 columns, NUL bytes in the data columns.

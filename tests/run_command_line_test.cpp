@@ -110,15 +110,16 @@ TEST_F(CommandLineTest, MissingListFileStopsAfterTheRunScreen) {
 }
 
 TEST_F(CommandLineTest, ListLinesAfterThe25thAreCountedAndNamed) {
-  // 25 empty lines (no target) and then 4 more: the four are never requested.
+  // 25 empty lines (no target) and then 4 more: the three that would have been targets are
+  // never requested and are counted; the blank one among them is no target and is not.
   std::vector<std::string> lines(25, "");
   for (const char* target : {"123/045", "", "234/567", "345/077"}) lines.push_back(target);
   own.Write("LONG.LST", DosText(lines));
   testing::internal::CaptureStdout();
   Run("NOW /N:LONG.LST");
   const std::string transcript = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(run.unusedListLines, 4);
-  const std::string notice = "4 lines after line 25 of the list file not used";
+  EXPECT_EQ(run.unusedListLines, 3);
+  const std::string notice = "3 lines after line 25 of the list file not used";
   EXPECT_EQ(transcript, notice + "\n");
   EXPECT_EQ(Chars(18, 40 - static_cast<int>(notice.size()) / 2, static_cast<int>(notice.size())),
             notice);

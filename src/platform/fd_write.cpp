@@ -1,9 +1,11 @@
-// Whole-buffer writes for terminals, pipes and signal handlers.
+// Whole-buffer writes for terminals, pipes, signal handlers and standard output.
 #include "platform/fd_write.h"
 
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include "platform/run_error.h"
 
 namespace telvo {
 
@@ -23,6 +25,12 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) noexcept {
     }
   }
   return true;
+}
+
+void WriteStandardOutput(const std::string& text) {
+  if (!WriteAll(STDOUT_FILENO, text.data(), text.size())) {
+    RaiseErrno(errno, "standard output", true);
+  }
 }
 
 }  // namespace telvo

@@ -91,4 +91,20 @@ void CreateIfMissing(const std::string& path) {
   if (stat(path.c_str(), &target) != 0 && errno == ENOENT) RaiseMissing(path);
 }
 
+bool ExistsOrCouldBeCreated(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return true;
+  if (errno != ENOENT) RaiseErrno(errno, path, true);
+  const std::size_t slash = path.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? std::string(".")
+                                : slash == 0               ? std::string("/")
+                                                           : path.substr(0, slash);
+  struct stat link {};
+  if (lstat(path.c_str(), &link) == 0 || stat(directory.c_str(), &info) != 0) RaiseMissing(path);
+  if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    RaiseErrno(errno, path, true);
+  }
+  return false;
+}
+
 }  // namespace telvo

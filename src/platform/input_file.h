@@ -29,4 +29,10 @@ std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string&
 // nothing; other failures raise their RunError.
 void CreateIfMissing(const std::string& path);
 
+// For a dry run: true when the Linux path names something (as CreateIfMissing finds it); false
+// when nothing has that name and creating it would work. Raises what creating it would raise
+// (a missing directory, a link to nothing, a directory that may not be written), creating
+// nothing.
+bool ExistsOrCouldBeCreated(const std::string& path);
+
 }  // namespace telvo

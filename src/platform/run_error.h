@@ -10,8 +10,10 @@ namespace telvo {
 // Exit statuses, after BSD sysexits.h.
 enum ExitStatus : int {
   kExitOk = 0,
+  kExitUsage = 64,      // a command-line option that does not exist
   kExitDataErr = 65,    // damaged or full message base
   kExitNoInput = 66,    // input file or directory missing
+  kExitSoftware = 70,   // out of memory or another internal failure
   kExitCantCreat = 73,  // file cannot be created (permission)
   kExitIoErr = 74,      // write failed (disk full, I/O error, size limit)
   kExitTempFail = 75,   // message base stayed locked

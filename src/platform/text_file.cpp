@@ -50,7 +50,49 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Appending starts at a Ctrl-Z in the last 128 bytes of a file of length bytes, otherwise at
+// its end; overwritten gets the bytes from that Ctrl-Z on.
+off_t AppendOffset(int fd, off_t length, const std::string& path, std::string& overwritten) {
+  const off_t tailStart = std::max<off_t>(0, length - 128);
+  std::string tail(static_cast<std::size_t>(length - tailStart), '\0');
+  if (tail.empty()) return length;
+  const ssize_t got = pread(fd, tail.data(), tail.size(), tailStart);
+  if (got < 0) RaiseErrno(errno, path, false);
+  tail.resize(static_cast<std::size_t>(got));
+  const std::size_t ctrlZ = tail.find(kCtrlZ);
+  if (ctrlZ == std::string::npos) return length;
+  overwritten = tail.substr(ctrlZ);
+  return tailStart + static_cast<off_t>(ctrlZ);
+}
+
 }  // namespace
+
+AppendPreview PreviewAppend(const std::string& dosPath) {
+  const std::string path = ResolveDosPath(dosPath);
+  AppendPreview preview;
+  if (!ExistsOrCouldBeCreated(path)) return preview;
+  // The checks of the opening, in its order: a directory, permission, not a regular file.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) RaiseErrno(errno, path, true);
+  if (S_ISDIR(info.st_mode)) RaiseErrno(EISDIR, path, true);
+  if (faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+    RaiseErrno(errno, path, true);
+  }
+  if (!S_ISREG(info.st_mode)) RaiseErrno(EINVAL, path, true);
+  const int fd = OpenInput(path);
+  std::string overwritten;
+  try {
+    preview.exists = true;
+    preview.identity = IdentityOf(fd);
+    preview.length = info.st_size;
+    preview.at = AppendOffset(fd, preview.length, path, overwritten);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  close(fd);
+  return preview;
+}
 
 LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
     : path_(ResolveDosPath(dosPath)), sizeLimit_(sizeLimit) {
@@ -208,21 +250,7 @@ void TextAppender::FindAppendPoint() {
   if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
   if (!S_ISREG(info.st_mode)) RaiseErrno(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, path_, true);
   originalLength_ = info.st_size;
-  writeOffset_ = originalLength_;
-
-  // Appending starts at a Ctrl-Z in the last 128 bytes.
-  off_t tailStart = std::max<off_t>(0, originalLength_ - 128);
-  std::string tail(static_cast<std::size_t>(originalLength_ - tailStart), '\0');
-  if (!tail.empty()) {
-    ssize_t got = pread(fd_, tail.data(), tail.size(), tailStart);
-    if (got < 0) RaiseErrno(errno, path_, false);
-    tail.resize(static_cast<std::size_t>(got));
-    std::size_t ctrlZ = tail.find(kCtrlZ);
-    if (ctrlZ != std::string::npos) {
-      writeOffset_ = tailStart + static_cast<off_t>(ctrlZ);
-      overwrittenTail_ = tail.substr(ctrlZ);
-    }
-  }
+  writeOffset_ = AppendOffset(fd_, originalLength_, path_, overwrittenTail_);
 }
 
 TextAppender::~TextAppender() {

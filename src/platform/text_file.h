@@ -86,6 +86,19 @@ long CountLines(const std::string& dosPath, off_t sizeLimit = kNoSizeLimit);
 // Raises the RunError of a failure.
 off_t CutFileBack(const std::string& dosPath, off_t length);
 
+// Where appending to a text file would start, for a dry run.
+struct AppendPreview {
+  bool exists = false;    // false: appending would create the file
+  FileIdentity identity;  // of the file that is there
+  off_t length = 0;       // its length now
+  off_t at = 0;           // where the first byte would go: at a Ctrl-Z in the last 128 bytes, or
+                          // at the end
+};
+
+// What TextAppender would find opening the DOS path, found without opening it for writing or
+// creating it. Raises the RunError that the opening would raise, writing and creating nothing.
+AppendPreview PreviewAppend(const std::string& dosPath);
+
 class TextAppender {
  public:
   // Opens (creating when missing) the DOS path for appending by the Ctrl-Z rule. Raises a

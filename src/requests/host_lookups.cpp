@@ -21,7 +21,7 @@ bool NodeLineMatches(const std::string& line, const std::string& address) {
 
 std::string ReceiverName(const std::string& hostDir, const std::string& address) {
   std::string name;
-  LineReader nodeList(hostDir + "\\nodelist.bbs", kNodeListLimit);
+  LineReader nodeList(hostDir + kNodeListName, kNodeListLimit);
   std::string line;
   while (nodeList.ReadLine(line, kNodeListKeep)) {
     if (NodeLineMatches(line, address)) name = TrimBlanks(LineColumns(line, 62, 80));
@@ -55,7 +55,7 @@ void FindMessageArea(const std::string& hostDir, std::string& messageDir) {
 std::string ScheduleAddress(const std::string& hostDir) {
   std::string net;
   std::string node;
-  LineReader schedule(hostDir + "\\SCHEDULE.BBS", kHostFileLimit);
+  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
   std::string line;
   while (schedule.ReadLine(line, kScheduleKeep)) {
     if (line.starts_with("NET=")) net = LineColumns(line, 5, 7);
@@ -65,7 +65,7 @@ std::string ScheduleAddress(const std::string& hostDir) {
 }
 
 bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found) {
-  LineReader nodeList(hostDir + "\\NODELIST.BBS", kNodeListLimit);
+  LineReader nodeList(hostDir + kNodeListName, kNodeListLimit);
   std::string line;
   while (nodeList.ReadLine(line, kNodeListKeep)) {
     if (NodeLineMatches(line, address)) {

@@ -11,6 +11,11 @@
 
 namespace telvo {
 
+// Each host file is named with one spelling everywhere, so that a directory holding two names
+// that differ only in case (nodelist.bbs and NODELIST.BBS) gives every look-up the same file.
+inline constexpr const char* kNodeListName = "\\NODELIST.BBS";
+inline constexpr const char* kScheduleName = "\\schedule.bbs";
+
 // The largest node list read: a node list of every board of every network is a few megabytes,
 // and a million boards (82 MB) still fit, so only an input that never ends reaches it.
 inline constexpr off_t kNodeListLimit = 256 * 1024 * 1024;

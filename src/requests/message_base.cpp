@@ -20,11 +20,6 @@ void PutInt16(Record& record, int offset, int value) {
   record[offset + 1] = static_cast<std::uint8_t>(bits >> 8);
 }
 
-int GetInt16(const Record& record, int offset) {
-  const auto bits = static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
-  return static_cast<std::int16_t>(bits);
-}
-
 // Copies at most width bytes of text to offset; the bytes after it stay NUL.
 void PutText(Record& record, int offset, const std::string& text, int width) {
   const auto count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(width));
@@ -36,6 +31,19 @@ int ClampInt16(long long value) {
 }
 
 }  // namespace
+
+int RecordNumber(const Record& record, int offset) {
+  const auto bits = static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
+  return static_cast<std::int16_t>(bits);
+}
+
+std::string RecordText(const Record& record, int offset, int width) {
+  std::string text;
+  for (int i = offset; i < offset + width && record[i] != 0; ++i) {
+    text += static_cast<char>(record[i]);
+  }
+  return text;
+}
 
 std::string GreetingName(const std::string& receiverName) {
   return receiverName.substr(0, receiverName.find(' '));
@@ -83,7 +91,7 @@ std::string MessagePath(const std::string& messageDir, const std::string& messag
   return messageDir + "\\GTMSGS\\" + messageFileName;
 }
 
-int NextMessageNumber(RecordFile& control) {
+int NextMessageNumber(RecordFile& control, int lastAdded) {
   const off_t length = control.Length();
   if (length % kRecordSize != 0) {
     RaiseRunError("Control file length is not a multiple of 128 bytes", control.path(),
@@ -91,7 +99,8 @@ int NextMessageNumber(RecordFile& control) {
   }
   const long lastRecord = static_cast<long>(length / kRecordSize);
   const Record record = control.Read(lastRecord);  // "Bad record number" for no records
-  const int lastNumber = GetInt16(record, kNumberOffset);
+  const int recorded = RecordNumber(record, kNumberOffset);
+  const int lastNumber = recorded < 0 ? recorded : std::max(recorded, lastAdded);
   if (lastNumber >= kLastMessageNumber) {
     RaiseRunError("Message base full: message number 32767 reached", control.path(), kExitDataErr);
   }
@@ -102,11 +111,10 @@ int NextMessageNumber(RecordFile& control) {
   return lastNumber + 1;
 }
 
-void AppendMessageRecord(int number, const std::string& receiverName, RecordFile& control,
-                         const std::string& senderName, const std::string& subject,
-                         const std::string& date, const std::string& time,
-                         const std::string& address, const std::string& weekday,
-                         const std::string& flag) {
+Record MessageRecord(int number, const std::string& receiverName, const std::string& senderName,
+                     const std::string& subject, const std::string& date, const std::string& time,
+                     const std::string& address, const std::string& weekday,
+                     const std::string& flag) {
   Record record{};
   PutInt16(record, kNumberOffset, number);
   PutText(record, kSenderOffset, senderName, kNameWidth);
@@ -120,6 +128,16 @@ void AppendMessageRecord(int number, const std::string& receiverName, RecordFile
   PutText(record, kTimeOffset, time, 5);
   PutText(record, kWeekdayOffset, weekday, 1);
   PutText(record, kFlagOffset, flag, 1);
+  return record;
+}
+
+void AppendMessageRecord(int number, const std::string& receiverName, RecordFile& control,
+                         const std::string& senderName, const std::string& subject,
+                         const std::string& date, const std::string& time,
+                         const std::string& address, const std::string& weekday,
+                         const std::string& flag) {
+  const Record record =
+      MessageRecord(number, receiverName, senderName, subject, date, time, address, weekday, flag);
   control.Write(static_cast<long>(control.Length() / kRecordSize) + 1, record);
 }
 

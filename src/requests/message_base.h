@@ -33,12 +33,27 @@ extern MessageBaseSettings messageBaseSettings;
 // The number the next message takes: the message number of the control file's last record plus
 // one. The caller has opened and locked the file. Raises a RunError for a control file with no
 // records ("Bad record number"), one whose length is not a multiple of 128, and one whose last
-// message number is 32767 (the base is full) or below 0.
-int NextMessageNumber(RecordFile& control);
+// message number is 32767 (the base is full) or below 0. A dry run, which adds its messages
+// without writing them, passes the number of the last one it added as lastAdded: it counts as the
+// last message when it is higher, as its record would be the last.
+int NextMessageNumber(RecordFile& control, int lastAdded = 0);
 
-// Appends the record of message number to the control file with one write at its end: the
-// names and subject NUL-filled to 31 bytes, the date (8 characters), the record time (5, from
-// RecordTime), net and node from the address, the weekday and flag characters.
+// The 128 bytes of the record of message number: the names and subject NUL-filled to 31 bytes,
+// the date (8 characters), the record time (5, from RecordTime), net and node from the address,
+// the weekday and flag characters, every other byte 0.
+Record MessageRecord(int number, const std::string& receiverName, const std::string& senderName,
+                     const std::string& subject, const std::string& date, const std::string& time,
+                     const std::string& address, const std::string& weekday,
+                     const std::string& flag);
+
+// The 16-bit integer at offset of a record.
+int RecordNumber(const Record& record, int offset);
+
+// The text field at offset of a record: its bytes up to the first NUL, at most width.
+std::string RecordText(const Record& record, int offset, int width);
+
+// Appends the record of message number (MessageRecord) to the control file with one write at
+// its end.
 void AppendMessageRecord(int number, const std::string& receiverName, RecordFile& control,
                          const std::string& senderName, const std::string& subject,
                          const std::string& date, const std::string& time,

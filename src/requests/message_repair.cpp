@@ -7,22 +7,27 @@
 
 namespace telvo {
 
-MessageRepair RepairUnfinishedMessage(const std::string& messageFile,
-                                      const std::string& startOfMessage) {
+MessageRepair FindUnfinishedMessage(const std::string& messageFile,
+                                    const std::string& startOfMessage, off_t scanEnd) {
   MessageRepair repair;
   if (!NameExists(messageFile)) return repair;
-  {
-    LineReader file(messageFile);
-    std::string line;
-    // One byte more than the line is enough to tell it from a longer line.
-    while (file.ReadLine(line, startOfMessage.size() + 1)) {
-      if (line == startOfMessage) {
-        repair.cut = true;
-        repair.at = file.lineStart();
-        break;
-      }
+  LineReader file(messageFile);
+  std::string line;
+  // One byte more than the line is enough to tell it from a longer line.
+  while (file.ReadLine(line, startOfMessage.size() + 1)) {
+    if (scanEnd != kWholeFile && file.lineStart() >= scanEnd) break;
+    if (line == startOfMessage) {
+      repair.cut = true;
+      repair.at = file.lineStart();
+      break;
     }
   }
+  return repair;
+}
+
+MessageRepair RepairUnfinishedMessage(const std::string& messageFile,
+                                      const std::string& startOfMessage) {
+  MessageRepair repair = FindUnfinishedMessage(messageFile, startOfMessage);
   if (repair.cut) repair.bytes = CutFileBack(messageFile, repair.at) - repair.at;
   return repair;
 }

@@ -23,4 +23,11 @@ struct MessageRepair {
 MessageRepair RepairUnfinishedMessage(const std::string& messageFile,
                                       const std::string& startOfMessage);
 
+// The same search without the cut, for a dry run: cut tells whether the line is there and at where
+// it begins (bytes stays 0). Only lines that begin before scanEnd count (kWholeFile: all), so that
+// a dry run can leave out what its earlier messages would have replaced.
+inline constexpr off_t kWholeFile = -1;
+MessageRepair FindUnfinishedMessage(const std::string& messageFile,
+                                    const std::string& startOfMessage, off_t scanEnd = kWholeFile);
+
 }  // namespace telvo

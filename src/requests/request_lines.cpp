@@ -23,13 +23,14 @@ std::string HeadingText() {
 }  // namespace
 
 std::string PlainRequestLine(int messageNumber, const std::string& sender,
-                             const std::string& receiver, const std::string& address) {
+                             const std::string& receiver, const std::string& address,
+                             const std::string& verb) {
   return "Sender " + sender + ", Receiver " + receiver + ", Net/Node " + address + ": " +
-         TrimBlanks(ReportLine(messageNumber, receiver));
+         TrimBlanks(ReportLine(messageNumber, receiver, verb));
 }
 
-std::string ReportLine(int messageNumber, const std::string& receiver) {
-  return " Writing Msg #" + std::to_string(messageNumber) + " To " + receiver + " ";
+std::string ReportLine(int messageNumber, const std::string& receiver, const std::string& verb) {
+  return " " + verb + " Msg #" + std::to_string(messageNumber) + " To " + receiver + " ";
 }
 
 void ShowRequestLines(const std::string& sender, const std::string& receiver,
@@ -70,10 +71,10 @@ void TranscriptRepair(int messageNumber, const std::string& messageFileName, lon
                  " bytes left by a run that ended before its record)");
 }
 
-std::string RepairReport(int messageNumber, long long bytes, long long at) {
-  return "Cut back an unfinished message #" + std::to_string(messageNumber) + " (" +
-         std::to_string(bytes) + " bytes from offset " + std::to_string(at) +
-         ", left by a run that ended before its record)";
+std::string RepairReport(int messageNumber, long long bytes, long long at, bool dryRun) {
+  return std::string(dryRun ? "Would cut back" : "Cut back") + " an unfinished message #" +
+         std::to_string(messageNumber) + " (" + std::to_string(bytes) + " bytes from offset " +
+         std::to_string(at) + ", left by a run that ended before its record)";
 }
 
 }  // namespace telvo

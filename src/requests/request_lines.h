@@ -13,12 +13,15 @@ void ShowRequestLines(const std::string& sender, const std::string& receiver,
 void ShowReport(int messageNumber, const std::string& sender, const std::string& receiver,
                 const std::string& address);
 
-// " Writing Msg #48 To John Smith ", as row 17 shows it.
-std::string ReportLine(int messageNumber, const std::string& receiver);
+// " Writing Msg #48 To John Smith ", as row 17 shows it; a dry run's verb is "Would write".
+std::string ReportLine(int messageNumber, const std::string& receiver,
+                       const std::string& verb = "Writing");
 
-// The plain line of a request whose message is written.
+// The plain line of a request whose message is written (or, with the verb "Would write", of a
+// dry run's request).
 std::string PlainRequestLine(int messageNumber, const std::string& sender,
-                             const std::string& receiver, const std::string& address);
+                             const std::string& receiver, const std::string& address,
+                             const std::string& verb = "Writing");
 
 // On the report row (17), while the message is entered: the repair of an unfinished message
 // left in the slot it takes, " Cut back unfinished Msg #48 in 00005.MES ".
@@ -27,7 +30,8 @@ void ShowRepair(int messageNumber, const std::string& messageFileName);
 // The plain line of that repair, printed when there is no screen.
 void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes);
 
-// The words of that repair for the closing report on standard error, which adds the path.
-std::string RepairReport(int messageNumber, long long bytes, long long at);
+// The words of that repair for the closing report on standard error, which adds the path. A dry
+// run, which cuts nothing, says what the real run would cut: "Would cut back an unfinished ...".
+std::string RepairReport(int messageNumber, long long bytes, long long at, bool dryRun = false);
 
 }  // namespace telvo

@@ -18,7 +18,7 @@ std::string Greeted(const std::string& greetingName) {
   return greetingName == "System" ? "Sysop" : greetingName;
 }
 
-void WriteClosing(TextAppender& out, const std::string& version, int year) {
+void WriteClosing(MessageSink& out, const std::string& version, int year) {
   out.WriteLine("");
   out.WriteLine(".GL");
   out.WriteLine("");
@@ -28,7 +28,7 @@ void WriteClosing(TextAppender& out, const std::string& version, int year) {
 // The host finds a message by its start-of-message line: 18 hex and "SOM" at a line's start.
 bool OpensAMessage(const std::string& lineStart) { return lineStart.starts_with("\x18SOM"); }
 
-void WriteCopiedText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+void WriteCopiedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                      const std::string& version, int year) {
   if (source.identity() == out.identity()) {
     RaiseRunError("Request text is the message file being written", source.path(), kExitDataErr);
@@ -76,17 +76,17 @@ std::vector<std::string> StandardBox(const std::string& boardName) {
   return lines;
 }
 
-void WritePickedText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+void WritePickedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                      const std::string& version, int year) {
   WriteCopiedText(source, out, startOfMessage, version, year);
 }
 
-void WriteOwnText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+void WriteOwnText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                   const std::string& version, int year) {
   WriteCopiedText(source, out, startOfMessage, version, year);
 }
 
-void WriteStandardText(const std::string& boardName, TextAppender& out,
+void WriteStandardText(const std::string& boardName, MessageSink& out,
                        const std::string& startOfMessage, std::string greetingName,
                        const std::string& version, int year) {
   greetingName = Greeted(greetingName);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "requests/message_sink.h"
 
 namespace telvo {
 
@@ -16,20 +17,21 @@ namespace telvo {
 inline constexpr off_t kRequestTextLimit = 64 * 1024 * 1024;
 
 // Appends the request-text file picked for this target, opened as source, to the message file
-// opened as out. Lines are copied in pieces (memory stays small for a line of any length) and
-// end in CR LF. Raises a RunError, before the first byte when it can: the source is the message
-// file itself (65), or a line of it would open a message of its own ("Request text holds a
-// start-of-message line", 65). The caller rolls the message file back on any error.
-void WritePickedText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+// that out stands for (or shows it, in a dry run). Lines are copied in pieces (memory stays small
+// for a line of any length) and end in CR LF. Raises a RunError, before the first byte when it can:
+// the source is the message file itself (65), or a line of it would open a message of its own
+// ("Request text holds a start-of-message line", 65). The caller rolls the message file back on any
+// error.
+void WritePickedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                      const std::string& version, int year);
 
 // The same for the sysop's own request text, telvo.msg in the own directory, opened as source.
-void WriteOwnText(LineReader& source, TextAppender& out, const std::string& startOfMessage,
+void WriteOwnText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                   const std::string& version, int year);
 
 // Appends the built-in greeting to the greeting name ("System" greets as "Sysop") and the framed
 // box with boardName.
-void WriteStandardText(const std::string& boardName, TextAppender& out,
+void WriteStandardText(const std::string& boardName, MessageSink& out,
                        const std::string& startOfMessage, std::string greetingName,
                        const std::string& version, int year);
 

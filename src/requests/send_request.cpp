@@ -10,9 +10,11 @@
 #include "platform/run_error.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
+#include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"
 #include "requests/message_base.h"
 #include "requests/message_repair.h"
+#include "requests/message_sink.h"
 #include "requests/request_lines.h"
 #include "requests/request_texts.h"
 #include "util/dos_helpers.h"
@@ -68,6 +70,19 @@ void LockOrRaise(RecordFile& control) {
   }
 }
 
+// The request's text, by the writer its kind of text takes.
+void WriteText(const RunContext& run, const Header& header, std::optional<LineReader>& source,
+               bool own, const std::string& startOfMessage, MessageSink& out) {
+  if (source && own) {
+    WriteOwnText(*source, out, startOfMessage, run.versionText, header.year);
+  } else if (source) {
+    WritePickedText(*source, out, startOfMessage, run.versionText, header.year);
+  } else {
+    WriteStandardText(run.boardName, out, startOfMessage, GreetingName(header.receiver),
+                      run.versionText, header.year);
+  }
+}
+
 // Text first, on disk; then the record that makes it visible, on disk. On any failure both files
 // are cut back to what they were, and a cut that fails is reported after the error.
 void EnterMessage(const RunContext& run, int number, const Header& header,
@@ -82,14 +97,9 @@ void EnterMessage(const RunContext& run, int number, const Header& header,
     if (!out.RollBack(failure) && error) AddRollBackFailure(*error, *failure);
   };
   try {
-    if (source && own) {
-      WriteOwnText(*source, out, startOfMessage, run.versionText, header.year);
-    } else if (source) {
-      WritePickedText(*source, out, startOfMessage, run.versionText, header.year);
-    } else {
-      WriteStandardText(run.boardName, out, startOfMessage, GreetingName(header.receiver),
-                        run.versionText, header.year);
-    }
+    MessageSink sink;
+    sink.file = &out;
+    WriteText(run, header, source, own, startOfMessage, sink);
     out.Sync();
     AppendMessageRecord(number, header.receiver, control, header.sender, header.subject,
                         header.date, header.time, address, header.weekday, header.flag);
@@ -103,6 +113,46 @@ void EnterMessage(const RunContext& run, int number, const Header& header,
     rollBack(nullptr);
     throw;
   }
+}
+
+// A dry run's message: what the real run would find in the base and write, shown instead. The
+// lock is held only while the base is read. The messages this dry run showed before count as
+// written: this one takes the next number and follows them in their message file.
+void ShowDryRunRequest(RunContext& run, int number, const Header& header,
+                       const std::string& address, const std::string& messagePath,
+                       std::optional<LineReader>& source, bool own, RecordFile& control) {
+  DryRunMessage m;
+  m.sender = header.sender;
+  m.receiver = header.receiver;
+  m.address = address;
+  m.record = MessageRecord(number, header.receiver, header.sender, header.subject, header.date,
+                           header.time, address, header.weekday, header.flag);
+  m.controlPath = control.path();
+  m.recordIndex = static_cast<long>(control.Length() / kRecordSize) + 1 + run.dryRunMessages;
+  m.messagePath = ResolveDosPath(messagePath);
+  m.startOfMessage = StartOfMessageLine(number);
+  // The part of the file from where an earlier message of this run begins would be replaced by it.
+  const bool follows = run.dryRunMessages > 0 && run.dryRunMessageFile == m.messagePath;
+  m.repair = FindUnfinishedMessage(messagePath, m.startOfMessage,
+                                   follows ? static_cast<off_t>(run.dryRunTextStart) : kWholeFile);
+  const AppendPreview preview = PreviewAppend(messagePath);
+  control.Close();  // releases the lock before anything is printed
+
+  const off_t end = follows ? static_cast<off_t>(run.dryRunMessageFileEnd) : preview.length;
+  m.createsFile = !preview.exists && !follows;
+  m.appendAt = m.repair.cut ? m.repair.at : follows ? end : preview.at;
+  if (m.repair.cut) m.repair.bytes = end - m.repair.at;
+  ShowDryRunMessage(m);
+  MessageSink out;
+  out.dryRunIdentity = preview.identity;
+  WriteText(run, header, source, own, m.startOfMessage, out);
+  ShowDryRunTextEnd(out);
+
+  run.messageNumber = number;
+  ++run.dryRunMessages;
+  run.dryRunMessageFile = m.messagePath;
+  run.dryRunTextStart = m.appendAt;
+  run.dryRunMessageFileEnd = m.appendAt + out.bytes;
 }
 
 }  // namespace
@@ -142,9 +192,13 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   {
     RecordFile control(messageDir + "\\MESSAGE.CTL", /*mustExist=*/true);
     LockOrRaise(control);
-    number = NextMessageNumber(control);
+    number = NextMessageNumber(control, run.dryRun ? run.messageNumber : 0);
     messageFileName = MessageFileName(number);
     const std::string messagePath = MessagePath(messageDir, messageFileName);
+    if (run.dryRun) {
+      ShowDryRunRequest(run, number, header, targetAddress, messagePath, source, own, control);
+      return;
+    }
     repair = RepairUnfinishedMessage(messagePath, StartOfMessageLine(number));
     if (repair.cut) ShowRepair(number, messageFileName);
     EnterMessage(run, number, header, targetAddress, messagePath, source, own, control);

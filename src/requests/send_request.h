@@ -13,7 +13,10 @@ namespace telvo {
 // and enters one whole message (its text, then the record that makes it visible) under the
 // message base's lock, repairing first what a run that died before its record left in the slot.
 // Prints the request's plain line once the lock is released. Raises a RunError for every
-// failure, with the message cut back (the record and the text) as it was before.
+// failure, with the message cut back (the record and the text) as it was before. In a dry run
+// (run.dryRun) every look-up and check is the same, the lock is taken and released again, and
+// what would be written is shown on standard output instead (ShowDryRunMessage): nothing is
+// written or created.
 void SendRequest(RunContext& run, std::string& messageDir, const std::string& targetAddress,
                  const std::string& requestText);
 

@@ -107,8 +107,11 @@ void RunFromList(RunContext& run, bool withTexts) {
            list.ReadWholeLine(entries[static_cast<std::size_t>(lines)])) {
       ++lines;
     }
+    // Only lines that would have been targets count as not used: blank ones never are.
     std::string skipped;
-    while (lines >= kListFileEntries && list.ReadLine(skipped, 0)) ++lines;
+    while (lines >= kListFileEntries && list.ReadLine(skipped, 1)) {
+      if (!skipped.empty()) ++lines;
+    }
   }
   if (lines > kListFileEntries) {
     run.unusedListLines = lines - kListFileEntries;

@@ -1,10 +1,11 @@
-// The program's entry: start-up, screen preparation, command line and closing sequence, and the
-// ends of a run that stops early (a run-time error, a stop signal).
+// The program's entry: its own options, then start-up, screen preparation, command line and
+// closing sequence, and the ends of a run that stops early (a run-time error, a stop signal).
 #include "run/main_flow.h"
 
 #include <exception>
 
 #include "platform/dos_path.h"
+#include "platform/fd_write.h"
 #include "platform/held_stderr.h"
 #include "platform/presenter.h"
 #include "platform/run_error.h"
@@ -13,6 +14,7 @@
 #include "platform/transcript.h"
 #include "platform/video.h"
 #include "run/command_line.h"
+#include "run/program_options.h"
 #include "run/run_screens.h"
 #include "run/start_up.h"
 #include "screen/clock.h"
@@ -21,14 +23,13 @@
 namespace telvo {
 namespace {
 
-constexpr int kExitSoftware = 70;  // sysexits.h EX_SOFTWARE: a fault of the program itself
-
-// The program's arguments joined by single blanks, as DOS passed the command tail: leading
-// blanks removed, ending at the first CR or NUL, a to z in capitals.
-std::string CommandTail(int argc, char** argv) {
+// The program's arguments from argv[first] on (after its own options) joined by single blanks,
+// as DOS passed the command tail: leading blanks removed, ending at the first CR or NUL, a to z
+// in capitals.
+std::string CommandTail(int argc, char** argv, int first) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
+  for (int i = first; i < argc; ++i) {
+    if (i > first) tail += ' ';
     tail += argv[i];
   }
   const std::size_t start = tail.find_first_not_of(' ');
@@ -62,13 +63,32 @@ int EndEarly(const RunContext& run, const RunError& error) {
   return FinalStatus(error);
 }
 
-int Run(RunContext& run, int argc, char** argv) {
+// The ends that the options ask for instead of a run: --help, --version, an option that does
+// not exist. Nothing of the environment is read and the terminal is never taken.
+int EndByOptions(const ProgramOptions& options) {
+  if (options.end == OptionsEnd::kUsageError) {
+    ReportLine(UsageErrorLine(options.unknown));
+    return kExitUsage;
+  }
+  try {
+    WriteStandardOutput(options.end == OptionsEnd::kHelp ? HelpText() : VersionLine());
+  } catch (const RunError& error) {
+    ReportLine("telvo: " + PrintableReport(error.words, error.path));
+    return error.status;
+  }
+  return kExitOk;
+}
+
+int Run(RunContext& run, int argc, char** argv, int firstWord) {
   const int status = StartUp(run);
   StopIfSignalled();
   if (status != kExitOk) return status;
-  TakeScreen();  // only now: an error of start-up leaves the terminal untouched
+  // Only now: an error of start-up leaves the terminal untouched. A dry run takes the real run's
+  // road throughout; it only never takes the terminal (TakeScreen), creates no missing text list
+  // (PickRandomLine) and shows what the request writer would write (SendRequest).
+  TakeScreen(run);
   ShowCursor(false);
-  run.commandTail = CommandTail(argc, argv);
+  run.commandTail = CommandTail(argc, argv, firstWord);
   run.textMode = 0;
   run.listMode = 0;
   PrepareScreen(run);
@@ -82,12 +102,17 @@ int Run(RunContext& run, int argc, char** argv) {
 }  // namespace
 
 int MainFlow(int argc, char** argv) {
+  // The options open no file, so they come first: a --help whose standard output is closed
+  // then fails as a write error instead of printing into /dev/null.
+  const ProgramOptions options = ParseProgramOptions(argc, argv);
+  if (options.end != OptionsEnd::kRun) return EndByOptions(options);
   OpenClosedStandardDescriptors();  // before anything opens a file
   InstallStopSignals();
   RunContext run;
+  run.dryRun = options.dryRun;
   int status = kExitOk;
   try {
-    status = Run(run, argc, argv);
+    status = Run(run, argc, argv, options.firstWord);
   } catch (const RunError& error) {
     return EndEarly(run, error);
   } catch (const std::exception& error) {

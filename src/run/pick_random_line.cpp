@@ -32,7 +32,12 @@ long PickLineNumber(std::uint64_t seed, long n) {
 
 std::string PickRandomLine(const RunContext& run, const std::string& listName) {
   const std::string path = run.ownDir + "\\" + listName;
-  CreateIfMissing(ResolveDosPath(path));  // a list that is there is only read
+  if (run.dryRun) {
+    // The real run would create a missing list empty and pick from it: the empty text.
+    if (!ExistsOrCouldBeCreated(ResolveDosPath(path))) return {};
+  } else {
+    CreateIfMissing(ResolveDosPath(path));  // a list that is there is only read
+  }
 
   long n = 0;
   std::string line;

@@ -23,7 +23,8 @@ extern RandomPickSettings randomPickSettings;
 long PickLineNumber(std::uint64_t seed, long n);
 
 // One line, chosen at random, of ownDir + "\" + listName; the file is created empty when it is
-// missing, and an empty list gives the empty text.
+// missing, and an empty list gives the empty text. A dry run creates nothing: a missing list
+// gives the empty text, with the errors its creation would raise.
 std::string PickRandomLine(const RunContext& run, const std::string& listName);
 
 }  // namespace telvo

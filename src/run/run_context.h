@@ -8,6 +8,8 @@
 namespace telvo {
 
 struct RunContext {
+  // The program's options.
+  bool dryRun = false;  // --dry-run: the whole run with nothing written or created, no screen
   // Filled by start-up.
   std::string dayText;      // "07"
   std::string todayWords;   // "Monday, 7th December 2026", or empty
@@ -33,6 +35,12 @@ struct RunContext {
   int messageNumber = 0;
   // Unfinished messages of earlier runs that were cut back: (words, path) for the closing report.
   std::vector<std::pair<std::string, std::string>> repairs;
+  // Dry run: what the messages it has shown would have added, so that the next one follows them
+  // as in the real run (messageNumber is the number of the last of them).
+  int dryRunMessages = 0;
+  std::string dryRunMessageFile;       // the message file of the last of them (Linux path)
+  long long dryRunTextStart = 0;       // where its text would begin in that file
+  long long dryRunMessageFileEnd = 0;  // and the file's length after it
 };
 
 }  // namespace telvo

@@ -5,11 +5,11 @@
 #include "platform/presenter.h"
 #include "platform/video.h"
 #include "run/maker_texts.h"
-#include "util/text_rules.h"
 #include "screen/clock.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"
 #include "util/dos_helpers.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {
@@ -25,8 +25,12 @@ int RunYear(const RunContext& run) { return DigitValue(run.dateText.substr(6)); 
 
 }  // namespace
 
-void TakeScreen() {
-  if (!ScreenPresent()) pauseSettings.enabled = StartPresenter();
+void TakeScreen(const RunContext& run) {
+  if (run.dryRun) {
+    pauseSettings.enabled = false;
+  } else if (!ScreenPresent()) {
+    pauseSettings.enabled = StartPresenter();
+  }
 }
 
 void RestoreScreen() {

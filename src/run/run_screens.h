@@ -7,8 +7,9 @@
 namespace telvo {
 
 // Starts showing video memory on the terminal, when there is one and it is not shown yet.
-// Without a screen the pauses, which exist for a person to read it, are turned off.
-void TakeScreen();
+// Without a screen the pauses, which exist for a person to read it, are turned off. A dry run
+// never takes the terminal: its pauses are off and it prints plain lines only.
+void TakeScreen(const RunContext& run);
 
 // Hides the cursor, clears the screen and wipes it (RestoreScreen).
 void PrepareScreen(RunContext& run);

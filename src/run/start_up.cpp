@@ -10,6 +10,7 @@
 #include "platform/video.h"
 #include "requests/host_lookups.h"
 #include "run/run_screens.h"
+#include "run/version.h"
 #include "screen/direct_video.h"
 #include "util/daytime.h"
 #include "util/dos_helpers.h"
@@ -25,7 +26,7 @@ constexpr int kErrorAttr = 0x4F;  // bright white on red
 std::string ScheduleOwnAddress(const std::string& hostDir) {
   std::string net;
   std::string node;
-  LineReader schedule(hostDir + "\\schedule.bbs", kHostFileLimit);
+  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
   std::string line;
   while (schedule.ReadWholeLine(line)) {
     if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
@@ -53,7 +54,7 @@ int StartUp(RunContext& run) {
   const std::string yearText = date.substr(6, 4);
   run.todayWords = LongDate(DigitValue(run.dayText), DigitValue(monthText), DigitValue(yearText));
   run.dateText = run.dayText + "/" + monthText + "/" + yearText;
-  run.versionText = "1.05\xE1";
+  run.versionText = std::string(kVersionNumber) + "\xE1";  // ß in code page 437
 
   run.ownDir = EnvironmentValue("OMBPATH");
   if (run.ownDir.empty()) {
@@ -91,7 +92,7 @@ int StartUp(RunContext& run) {
 
 int SetupError(RunContext& run, const std::string& firstLine, const std::string& secondLine,
                int secondRow) {
-  TakeScreen();
+  TakeScreen(run);
   for (int ring = 0; ring < 3; ++ring) ConsoleBell();
   CentredErrorLine(11, firstLine);
   CentredErrorLine(secondRow, secondLine);

@@ -50,9 +50,11 @@ struct RunResult {
 using EnvChanges = std::map<std::string, std::optional<std::string>>;  // nullopt: unset
 
 // Runs program with args; the environment is the fixed base (PATH, LANG, TZ, TERM) with changes
-// applied. stdout and stderr go to files, so the program sees no terminal.
+// applied. stdout and stderr go to files, so the program sees no terminal; with stdoutPath,
+// stdout is opened on that path instead (a terminal, /dev/full) and result.out stays empty.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                            const EnvChanges& changes, const fs::path& scratch) {
+                            const EnvChanges& changes, const fs::path& scratch,
+                            const std::string& stdoutPath = "") {
   std::map<std::string, std::string> env = {
       {"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}};
   if (const char* tz = std::getenv("TZ")) env["TZ"] = tz;
@@ -74,12 +76,13 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   for (std::string& arg : argText) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  const std::string outPath = (scratch / "stdout").string();
+  const std::string outPath = stdoutPath.empty() ? (scratch / "stdout").string() : stdoutPath;
   const std::string errPath = (scratch / "stderr").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                   stdoutPath.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
@@ -107,7 +110,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  result.out = ReadBytes(outPath);
+  if (stdoutPath.empty()) result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
 }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Checks an installed telvo below ROOT (a DESTDIR with the prefix /usr, or an unpacked package)
+# against the source tree: exactly the expected files, 0644 or 0755 (as executable as in the
+# source), every directory 0755; the manual page and changelog gzip-compressed without a time
+# stamp; the documents and examples as in the source; the program's version line as TELVO's.
+#
+#   check_tree.sh ROOT SOURCE_DIR TELVO
+set -euo pipefail
+root=$1 source=$2 telvo=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+doc=usr/share/doc/telvo
+
+expected=$(
+  {
+    echo "755 usr/bin/telvo"
+    echo "644 usr/share/man/man1/telvo.1.gz"
+    echo "644 $doc/README.md"
+    echo "644 $doc/changelog.gz"
+    (cd "$source/doc" && find . -type f ! -name changelog -printf "644 $doc/%P\n")
+    (cd "$source/examples" && find . -type f ! -name .gitattributes -printf '%P\n') |
+      while read -r path; do
+        if [[ -x "$source/examples/$path" ]]; then mode=755; else mode=644; fi
+        echo "$mode $doc/examples/$path"
+      done
+  } | sort
+)
+actual=$(cd "$root" && find . -type f -printf '%m %P\n' | sort)
+[[ "$actual" == "$expected" ]] || fail "installed files differ:
+$(diff <(echo "$expected") <(echo "$actual"))"
+wrong_dirs=$(cd "$root" && find . -type d ! -perm 755 -printf '%m %P\n')
+[[ -z "$wrong_dirs" ]] || fail "directories not 0755: $wrong_dirs"
+
+# name.gz holds source, compressed with no time stamp (bytes 4 to 7 of the header zero).
+check_gzipped() {
+  local gz="$root/$1" source_file=$2
+  cmp -s <(gzip -dc "$gz") "$source_file" || fail "$1 is not $source_file"
+  [[ $(od -An -tx1 -j4 -N4 "$gz" | tr -d ' \n') == 00000000 ]] || fail "$1 has a time stamp"
+}
+check_gzipped usr/share/man/man1/telvo.1.gz "$source/man/telvo.1"
+check_gzipped "$doc/changelog.gz" "$source/doc/changelog"
+cmp -s "$root/$doc/README.md" "$source/README.md" || fail "README.md differs"
+diff -r -x .gitattributes "$source/examples" "$root/$doc/examples" >/dev/null || fail "examples differ"
+(cd "$source/doc" && find . -type f ! -name changelog -printf '%P\n') | while read -r path; do
+  cmp -s "$source/doc/$path" "$root/$doc/$path" || fail "$doc/$path differs from doc/$path"
+done
+
+[[ $("$root/usr/bin/telvo" --version) == $("$telvo" --version) ]] || fail "installed telvo --version"
+echo "installed tree below $root is complete"
