@@ -20,7 +20,8 @@ from pyte_roundtrip import GLYPH  # noqa: E402
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF,
            0xFFFF55, 0xFFFFFF]
-SOCKET = "telvo-direct-%d" % os.getpid()
+SOCKET_BASE = "telvo-direct-%d" % os.getpid()
+SOCKET = SOCKET_BASE  # each check starts a server of its own, so none meets a dying server
 
 
 def tmux(*args):
@@ -58,6 +59,8 @@ def cells_of(capture):
 
 
 def check(name, frames, memory):
+    global SOCKET
+    SOCKET = "%s-%s" % (SOCKET_BASE, name.replace(" ", "-"))
     with tempfile.NamedTemporaryFile(delete=False) as f:
         f.write(frames)
     try:
