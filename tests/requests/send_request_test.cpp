@@ -13,7 +13,7 @@
 
 #include "platform/record_file.h"
 #include "platform/stop_signal.h"
-#include "requests/host_files.h"
+#include "support/host_files.h"
 #include "requests/message_base.h"
 #include "requests/send_request.h"
 

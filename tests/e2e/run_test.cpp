@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "run/e2e_host.h"
+#include "e2e/e2e_host.h"
 #include "run/run_fixture.h"
 
 namespace telvo::test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console_bell.h"
-#include "screen_fixture.h"
+#include "screen/screen_fixture.h"
 
 namespace telvo {
 namespace {

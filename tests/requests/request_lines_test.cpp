@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/video.h"
-#include "requests/host_files.h"
+#include "support/host_files.h"
 #include "requests/send_request.h"
 
 namespace telvo {

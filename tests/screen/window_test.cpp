@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen_fixture.h"
+#include "screen/screen_fixture.h"
 
 namespace telvo {
 namespace {

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "requests/host_files.h"
-#include "requests/sweep_host.h"
-#include "support/base_reader.h"
-#include "support/child_process.h"
+#include "support/host_files.h"
+#include "e2e/sweep_host.h"
+#include "e2e/base_reader.h"
+#include "e2e/child_process.h"
 
 namespace telvo {
 namespace {

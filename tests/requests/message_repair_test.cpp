@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/run_error.h"
-#include "requests/host_files.h"
+#include "support/host_files.h"
 #include "requests/send_request.h"
 
 namespace telvo {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/record_file.h"
-#include "requests/host_files.h"
+#include "support/host_files.h"
 #include "requests/message_base.h"
 #include "requests/send_request.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "run/e2e_host.h"
+#include "e2e/e2e_host.h"
 
 namespace telvo::test {
 namespace {
@@ -29,7 +29,7 @@ struct Shown {
 std::string Cp437(const std::string& utf8, const fs::path& scratch) {
   WriteBytes(scratch / "dry.utf8", utf8);
   const std::string command =
-      "/usr/bin/python3 '" TELVO_SOURCE_DIR "/tests/run/utf8_to_cp437.py' <'" +
+      "/usr/bin/python3 '" TELVO_SOURCE_DIR "/tests/e2e/utf8_to_cp437.py' <'" +
       (scratch / "dry.utf8").string() + "' >'" + (scratch / "dry.cp437").string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << "not convertible to code page 437";
   return ReadBytes(scratch / "dry.cp437");

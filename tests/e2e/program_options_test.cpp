@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "run/e2e_host.h"
+#include "e2e/e2e_host.h"
 
 namespace telvo::test {
 namespace {

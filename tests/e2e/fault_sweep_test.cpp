@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "requests/host_files.h"
-#include "requests/sweep_host.h"
-#include "support/child_process.h"
+#include "support/host_files.h"
+#include "e2e/sweep_host.h"
+#include "e2e/child_process.h"
 
 namespace telvo {
 namespace {

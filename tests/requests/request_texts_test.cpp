@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "requests/host_files.h"
+#include "support/host_files.h"
 #include "requests/send_request.h"
 #include "requests/tagline.h"
 

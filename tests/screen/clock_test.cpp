@@ -13,7 +13,7 @@
 #include "platform/tick_timer.h"
 #include "screen/clock_text.h"
 #include "screen/direct_video.h"
-#include "screen_fixture.h"
+#include "screen/screen_fixture.h"
 
 namespace telvo {
 namespace {

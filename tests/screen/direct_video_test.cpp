@@ -4,7 +4,7 @@
 
 #include "screen/direct_video.h"
 #include "screen/video_state.h"
-#include "screen_fixture.h"
+#include "screen/screen_fixture.h"
 
 namespace telvo {
 namespace {

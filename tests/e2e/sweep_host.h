@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "requests/host_files.h"
+#include "support/host_files.h"
 
 namespace telvo::test {
 
