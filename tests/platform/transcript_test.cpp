@@ -1,7 +1,15 @@
-// Texts for the terminal that mix UTF-8 paths with code page 437 bytes from host files.
-#include <gtest/gtest.h>
-
+// The lines of a run without a screen: code page 437 as UTF-8 with control characters replaced,
+// standard output where there is no terminal, and texts that mix UTF-8 paths with code page 437
+// bytes from host files.
 #include "platform/transcript.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/presenter.h"
 
 namespace telvo {
 namespace {
@@ -64,6 +72,44 @@ TEST(PrintableReport, ShortensAVeryLongPathInTheMiddle) {
   for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";  // é
   EXPECT_EQ(ShortenedInMiddle(accents, 11),
             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9...\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+}
+
+TEST(Transcript, PlainLinesReplaceControlCharacters) {
+  EXPECT_EQ(Cp437ToUtf8Line("TELVO v1.05"), "TELVO v1.05");
+  EXPECT_EQ(Cp437ToUtf8Line(std::string("\x1b[31m\x00\x7f\xff\xc9\xcd\xbb", 11)),
+            "\u2190[31m \u2302\u00a0\u2554\u2550\u2557");
+  EXPECT_EQ(Cp437ToUtf8Line("\r\n\t\x07"), "\u266a\u25d9\u25cb\u2022");
+  EXPECT_EQ(Cp437Glyph(0x01), U'\u263A');
+  EXPECT_EQ(Cp437Glyph(0xB0), U'\u2591');
+  EXPECT_EQ(Cp437Glyph(0xE1), U'\u00DF');
+}
+
+TEST(Transcript, WithoutATerminalThereIsNoScreenAndLinesGoToStdout) {
+  // The test's standard output is a pipe or a file under ctest; make sure of it.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  int savedOut = dup(STDOUT_FILENO);
+  int savedErr = dup(STDERR_FILENO);
+  dup2(pipeFds[1], STDOUT_FILENO);
+  dup2(pipeFds[1], STDERR_FILENO);
+  bool started = StartPresenter();
+  bool present = ScreenPresent();
+  TranscriptLine(std::string("Node \x1b[2J", 9));
+  ReportLine("telvo: File not found: /x");
+  StopPresenter();
+  dup2(savedOut, STDOUT_FILENO);
+  dup2(savedErr, STDERR_FILENO);
+  close(savedOut);
+  close(savedErr);
+  close(pipeFds[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(present);
+  EXPECT_EQ(got, "Node \u2190[2J\ntelvo: File not found: /x\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The request writer's look-ups in the host's files: the target's sysop, the message area, the
-// own address and the own board, each through real files of a made-up host, and the node-list
-// look-up's streaming: a request on a node list of a million lines runs in a child whose largest
+// own address and the own board, each through real files of a made-up host; host-file lines too
+// long to judge; and the node-list look-up's streaming: a request on a node list of a million lines runs in a child whose largest
 // resident size stays small.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -259,19 +259,6 @@ TEST(HostFiles, MissingFileStopsBeforeAnythingIsWritten) {
   }
 }
 
-TEST(RequestLines, ReportAndPlainLines) {
-  const std::string report = ReportLine(12, "System Operator");
-  EXPECT_EQ(report, " Writing Msg #12 To System Operator ");
-  EXPECT_EQ(report.size(), 36u);
-  EXPECT_EQ(40 - static_cast<int>(report.size()) / 2, 22);
-  EXPECT_EQ(
-      PlainRequestLine(48, "Jane Doe", "John Smith", "123/045"),
-      "Sender Jane Doe, Receiver John Smith, Net/Node 123/045: Writing Msg #48 To John Smith");
-  EXPECT_EQ(
-      PlainRequestLine(12, "", "System Operator", " 12/34"),
-      "Sender , Receiver System Operator, Net/Node  12/34: Writing Msg #12 To System Operator");
-}
-
 TEST(NodeListMemory, MillionLineNodeListInBoundedMemory) {
   test::HostFiles host;
   test::WriteBigNodeList(host.host() + "/NODELIST.BBS", 1000000);
@@ -294,6 +281,40 @@ TEST(NodeListMemory, MillionLineNodeListInBoundedMemory) {
   const std::string control = host.ControlBytes();
   EXPECT_EQ(control.substr(control.size() - 128 + 3, 8), "Jane Doe");
   EXPECT_EQ(control.substr(control.size() - 128 + 34, 10), "John Smith");
+}
+
+// Where only part of a long line would be judged, the run stops instead of using another
+// message area or board name.
+TEST(LongLines, HostFilesWithALineTooLongToJudgeStopTheRun) {
+  const std::string longLine(70000, 'x');
+  struct Case {
+    const char* file;
+    std::string bytes;
+  };
+  HostFiles probe;
+  const Case cases[] = {
+      {"GTMDIR.BBS", "01~" + longLine + " , area\r\n"},
+      {"sysop.bbs", test::DosLines(std::vector<std::string>(420, "x")) + longLine +
+                        "BOARDNAME=\"Far Away\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    HostFiles host;
+    host.dir.Write(c.file, c.bytes);
+    RunContext run = MakeRun(host);
+    const std::string control = host.ControlBytes();
+    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    EXPECT_EQ(error.words, "Line too long (over 65536 bytes)") << c.file;
+    EXPECT_EQ(error.status, kExitDataErr) << c.file;
+    EXPECT_NE(error.path.find(c.file), std::string::npos) << error.path;
+    EXPECT_EQ(host.ControlBytes(), control) << c.file;
+  }
+  // A node-list line is judged by its first 80 columns, so any length is exact.
+  HostFiles host;
+  host.WriteNodeList({test::NodeLine("123/456", "Night Owl", "Jane Doe") + longLine,
+                      test::NodeLine("123/045", "Harbour Lights", "John Smith") + longLine});
+  RunContext run = MakeRun(host);
+  SendRequest(run, run.messageDir, "123/045", "");
+  EXPECT_EQ(run.messageNumber, 48);
 }
 
 }  // namespace

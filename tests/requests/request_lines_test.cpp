@@ -1,5 +1,5 @@
 // The request lines and the report on the run screen (video memory), and their plain lines for
-// the run without a screen. Built once the screen toolkit's video memory is part of the core.
+// the run without a screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +63,19 @@ TEST(RequestScreen, LongAddressEndsAtTheScreensEdge) {
   EXPECT_EQ(Chars(15, 58, 23), address.substr(0, 23));
   // The plain line is not bound to the screen's width: it names the whole address.
   EXPECT_NE(plain.find("Net/Node " + address + ": "), std::string::npos) << plain;
+}
+
+TEST(RequestLines, ReportAndPlainLines) {
+  const std::string report = ReportLine(12, "System Operator");
+  EXPECT_EQ(report, " Writing Msg #12 To System Operator ");
+  EXPECT_EQ(report.size(), 36u);
+  EXPECT_EQ(40 - static_cast<int>(report.size()) / 2, 22);
+  EXPECT_EQ(
+      PlainRequestLine(48, "Jane Doe", "John Smith", "123/045"),
+      "Sender Jane Doe, Receiver John Smith, Net/Node 123/045: Writing Msg #48 To John Smith");
+  EXPECT_EQ(
+      PlainRequestLine(12, "", "System Operator", " 12/34"),
+      "Sender , Receiver System Operator, Net/Node  12/34: Writing Msg #12 To System Operator");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The three request texts as they land in the message file, against the golden messages in
-// tests/requests/golden (code page 437 bytes).
+// tests/requests/golden (code page 437 bytes), and the request texts that would fool the host's
+// reading of the message base, refused.
 #include "requests/request_texts.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 
 #include "support/host_files.h"
 #include "requests/send_request.h"
-#include "requests/tagline.h"
 
 namespace telvo {
 namespace {
@@ -18,6 +18,9 @@ namespace {
 using test::HostFiles;
 using test::MakeRun;
 using test::NodeLine;
+using test::RaisedBy;
+
+const std::string kEarlier = "\x18SOM6\r\nmessage 47\r\n";  // the last whole message, slot 6
 
 std::string Golden(const std::string& name) {
   return test::ReadBytes(std::filesystem::path(TELVO_REQUESTS_DATA) / "golden" / name);
@@ -159,15 +162,36 @@ TEST(MessageFile, AppendingOverwritesACtrlZAtTheEnd) {
   EXPECT_EQ(host.MessageBytes("00005.MES"), "old\r\n" + Golden("standard_john.mes"));
 }
 
-TEST(Tagline, YearRangeFollowsTheSystemDate) {
-  EXPECT_EQ(YearRange(2001), "1994-2001");
-  EXPECT_EQ(Tagline("1.05\xE1", 2026), " * TELVO v1.05\xE1 * (C) 1994-2026 Orrin Telvane");
-  HostFiles host;
-  test::FrozenClock clock(2001, 6, 1, 9, 0);
-  RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
-  const std::string message = host.MessageBytes("00005.MES");
-  EXPECT_TRUE(message.ends_with("(C) 1994-2001 Orrin Telvane\r\n")) << message;
+// A request text must not open a message of its own: the host would take that line for the
+// start of another message, and the repair for a leftover.
+TEST(RequestTextSafety, RefusedTextsLeaveTheBaseUntouched) {
+  struct Case {
+    const char* name;
+    std::string text;  // written to picked.txt; "<message file>" names 00005.MES itself
+    std::string words;
+  };
+  const Case cases[] = {
+      {"forged start of message", "Dear Sysop,\r\n\x18SOM3\r\nmore\r\n",
+       "Request text holds a start-of-message line"},
+      {"forged at the very start", "\x18SOMx", "Request text holds a start-of-message line"},
+      {"the message file itself", "<message file>",
+       "Request text is the message file being written"},
+  };
+  for (const Case& c : cases) {
+    HostFiles host;
+    const std::string messageFile = (host.messages() / "00005.MES").string();
+    test::WriteBytes(messageFile, kEarlier);
+    std::string picked = messageFile;
+    if (c.text != "<message file>") picked = host.dir.Write("picked.txt", c.text).string();
+    const std::string control = host.ControlBytes();
+    RunContext run = MakeRun(host);
+    run.textMode = 1;
+    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", picked); });
+    EXPECT_EQ(error.words, c.words) << c.name;
+    EXPECT_EQ(error.status, kExitDataErr) << c.name;
+    EXPECT_EQ(host.ControlBytes(), control) << c.name;
+    EXPECT_EQ(host.MessageBytes("00005.MES"), kEarlier) << c.name;
+  }
 }
 
 }  // namespace

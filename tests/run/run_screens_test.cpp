@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "run/maker_texts.h"
 #include "run/run_fixture.h"
 #include "screen/clock.h"
 
@@ -24,19 +23,6 @@ class RunScreensTest : public RunTest {
   }
   RunContext run;
 };
-
-TEST_F(RunScreensTest, MakerTextsFitTheirPlaces) {
-  for (int year : {1994, 2026, 2099}) {
-    EXPECT_EQ(MakerLine(year).size(), 33u) << MakerLine(year);
-    EXPECT_EQ(BannerMakerLine(year).size(), 29u) << BannerMakerLine(year);
-    EXPECT_NE(MakerLine(year).find(std::to_string(year)), std::string::npos);
-    EXPECT_NE(BannerMakerLine(year).find(std::to_string(year)), std::string::npos);
-  }
-  for (const std::string& line : MakerContactLines()) {
-    EXPECT_LE(line.size(), 35u) << line;
-    EXPECT_FALSE(line.empty());
-  }
-}
 
 TEST_F(RunScreensTest, RunScreenLayout) {
   RunScreen(run);

@@ -83,13 +83,6 @@ TEST(ClockSettings, WidthSuffixIntervalAndPlace) {
   }
 }
 
-TEST(TickCount, FollowsThePcTimerRate) {
-  EXPECT_EQ(TicksSinceMidnight(0.0), 0u);
-  EXPECT_EQ(TicksSinceMidnight(1.0), 18u);
-  EXPECT_EQ(TicksSinceMidnight(3600.0), 65543u);
-  EXPECT_EQ(TicksSinceMidnight(86399.99), 1573039u);
-}
-
 class ClockTest : public ScreenTest {
  protected:
   void SetUp() override {

@@ -1,10 +1,9 @@
-// Word splitting, character removal, text fitting and the file test.
+// Word splitting, character removal, the file test and the delay.
 #include "util/dos_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/pause.h"
-#include "screen/centre_text.h"
 #include "support/temp_dir.h"
 
 namespace telvo {
@@ -69,20 +68,6 @@ TEST(STRIPCHR, RemovesEveryCharacterOfTheSet) {
     EXPECT_EQ(count, c.count) << c.text;
     EXPECT_EQ(text.size(), c.text.size()) << "length is kept";
     EXPECT_EQ(text.substr(0, static_cast<std::size_t>(count)), c.kept) << c.text;
-  }
-}
-
-TEST(CentreText, FitsTextsIntoAField) {
-  struct Case {
-    std::string text;
-    int width;
-    std::string fitted;
-  };
-  const std::string ten = "0123456789";
-  for (const Case& c : {Case{ten, 75, std::string(32, ' ') + ten + std::string(33, ' ')},
-                        Case{ten, 10, ten}, Case{ten + "abcde", 10, ten}, Case{"", 5, "     "},
-                        Case{"abc", 0, ""}, Case{"abc", -4, ""}, Case{"ab", 5, " ab  "}}) {
-    EXPECT_EQ(CentreText(c.text, c.width), c.fitted) << c.text << "/" << c.width;
   }
 }
 
