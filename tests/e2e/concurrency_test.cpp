@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/host_files.h"
 #include "requests/message_base.h"
+#include "support/host_files.h"
 
 namespace telvo {
 namespace {

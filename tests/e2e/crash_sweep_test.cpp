@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/host_files.h"
-#include "e2e/sweep_host.h"
 #include "e2e/base_reader.h"
 #include "e2e/child_process.h"
+#include "e2e/sweep_host.h"
+#include "support/host_files.h"
 
 namespace telvo {
 namespace {

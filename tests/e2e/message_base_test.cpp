@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_host.h"
 #include "e2e/base_reader.h"
+#include "e2e/e2e_host.h"
 
 namespace telvo {
 namespace {

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "e2e/e2e_host.h"
-#include "run/run_fixture.h"
 
 namespace telvo::test {
 namespace {

@@ -5,10 +5,13 @@
 #include <stdlib.h>
 
 #include "platform/run_error.h"
+#include "support/raised_by.h"
 #include "support/temp_dir.h"
 
 namespace telvo {
 namespace {
+
+using test::RaisedBy;
 
 class DosPath : public ::testing::Test {
  protected:
@@ -52,14 +55,10 @@ TEST_F(DosPath, DriveLetterMapsThroughItsVariable) {
 }
 
 TEST_F(DosPath, UnmappedDriveIsPathNotFoundNamingTheVariable) {
-  try {
-    ResolveDosPath("D:\\GT\\NODELIST.BBS");
-    FAIL();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "Path not found");
-    EXPECT_NE(e.path.find("TELVO_DRIVE_D"), std::string::npos);
-    EXPECT_EQ(e.status, kExitNoInput);
-  }
+  const RunError e = RaisedBy([&] { ResolveDosPath("D:\\GT\\NODELIST.BBS"); });
+  EXPECT_EQ(e.words, "Path not found");
+  EXPECT_NE(e.path.find("TELVO_DRIVE_D"), std::string::npos);
+  EXPECT_EQ(e.status, kExitNoInput);
 }
 
 }  // namespace

@@ -7,10 +7,8 @@
 namespace telvo {
 namespace {
 
-class FrozenClock : public ::testing::Test {
- protected:
-  void TearDown() override { frozenTime = FrozenTime{}; }
-};
+// The seams, the frozen clock among them, are reset around every test.
+class FrozenClock : public ::testing::Test {};
 
 TEST_F(FrozenClock, GivesTheDosForms) {
   frozenTime = FrozenTime{true, LocalTime{2026, 3, 7, 9, 5, 7, 0.25}};
@@ -23,15 +21,26 @@ TEST_F(FrozenClock, GivesTheDosForms) {
   EXPECT_EQ(SystemDayOfWeek(), 1);
 }
 
-TEST_F(FrozenClock, LiveClockIsLocalTime) {
-  time_t now = time(nullptr);
+// The C library's local time now.
+tm LocalNow() {
+  const time_t now = time(nullptr);
   tm local{};
   localtime_r(&now, &local);
-  LocalTime t = CurrentLocalTime();
+  return local;
+}
+
+// The C library's local time is taken before and after the clock's readings, so that readings
+// that straddle the turn of an hour (or of a day) match the one or the other.
+TEST_F(FrozenClock, LiveClockIsLocalTime) {
+  const tm before = LocalNow();
+  const LocalTime t = CurrentLocalTime();
+  const int weekday = SystemDayOfWeek();
+  const tm after = LocalNow();
+  const tm& local = t.hour == before.tm_hour && t.day == before.tm_mday ? before : after;
   EXPECT_EQ(t.year, local.tm_year + 1900);
   EXPECT_EQ(t.day, local.tm_mday);
   EXPECT_EQ(t.hour, local.tm_hour);  // not UTC unless TZ says so
-  EXPECT_EQ(SystemDayOfWeek(), local.tm_wday);
+  EXPECT_TRUE(weekday == before.tm_wday || weekday == after.tm_wday) << weekday;
 }
 
 }  // namespace

@@ -15,13 +15,11 @@ namespace telvo {
 namespace {
 
 TEST(Pause, OffRecordsWithoutSleeping) {
-  PauseSettings saved = pauseSettings;
   pauseSettings = PauseSettings{false, {}};
   auto start = std::chrono::steady_clock::now();
   Pause(3000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_EQ(pauseSettings.asked, std::vector<int>{3000});
-  pauseSettings = saved;
 }
 
 TEST(Pause, AStopSignalEndsItAtOnce) {

@@ -2,6 +2,8 @@
 // screen (and not one byte) where terminfo cannot drive the terminal; otherwise the terminal is
 // taken (alternate screen, echo off), shows what video memory holds within a frame, and is
 // handed back as it was, with standard error's lines held back until then.
+#include "platform/presenter.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/presenter.h"
 #include "platform/tick_timer.h"
 #include "platform/video.h"
 #include "screen/direct_video.h"

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include "platform/run_error.h"
+#include "support/raised_by.h"
 #include "support/temp_dir.h"
 
 namespace telvo {
 namespace {
+
+using test::RaisedBy;
 
 Record Filled(std::uint8_t value) {
   Record r;
@@ -39,13 +42,9 @@ TEST(RecordFile, RecordsOutsideTheFileAreBadRecordNumbers) {
   RecordFile ctl(dir.str() + "\\message.ctl");
   EXPECT_FALSE(ctl.created());
   for (long n : {0L, 2L, -1L}) {
-    try {
-      ctl.Read(n);
-      FAIL() << n;
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.words, "Bad record number");
-      EXPECT_EQ(e.status, kExitDataErr);
-    }
+    const RunError e = RaisedBy([&] { ctl.Read(n); }, std::to_string(n));
+    EXPECT_EQ(e.words, "Bad record number");
+    EXPECT_EQ(e.status, kExitDataErr);
   }
   EXPECT_EQ(ctl.Read(1), Filled('a'));
 }
@@ -65,12 +64,8 @@ TEST(RecordFile, RemovesAFileItCreatedEmpty) {
 
 TEST(RecordFile, MissingDirectoryIsPathNotFound) {
   test::TempDir dir;
-  try {
-    RecordFile ctl(dir.str() + "/NO/MESSAGE.CTL");
-    FAIL();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "Path not found");
-  }
+  const RunError e = RaisedBy([&] { RecordFile ctl(dir.str() + "/NO/MESSAGE.CTL"); });
+  EXPECT_EQ(e.words, "Path not found");
 }
 
 TEST(RecordFile, LockExcludesASecondOpenAndIsReleasedOnClose) {
@@ -173,13 +168,10 @@ TEST(RecordFile, AFileThatMustExistIsNeverCreated) {
   for (const Case& c : {Case{"MESSAGE.CTL", "Bad record number", kExitDataErr},
                         Case{"LINK.CTL", "Broken symbolic link", kExitNoInput},
                         Case{"NO/MESSAGE.CTL", "Path not found", kExitNoInput}}) {
-    try {
-      RecordFile ctl(dir.str() + "/" + c.name, /*mustExist=*/true);
-      FAIL() << c.name;
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.words, c.words) << c.name;
-      EXPECT_EQ(e.status, c.status) << c.name;
-    }
+    const RunError e =
+        RaisedBy([&] { RecordFile ctl(dir.str() + "/" + c.name, /*mustExist=*/true); }, c.name);
+    EXPECT_EQ(e.words, c.words) << c.name;
+    EXPECT_EQ(e.status, c.status) << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "MESSAGE.CTL"));
 }

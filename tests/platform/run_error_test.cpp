@@ -6,8 +6,12 @@
 #include <cerrno>
 #include <string>
 
+#include "support/raised_by.h"
+
 namespace telvo {
 namespace {
+
+using test::RaisedBy;
 
 TEST(RunErrorWords, SystemErrorsMapToWordsAndStatuses) {
   struct Case {
@@ -22,13 +26,10 @@ TEST(RunErrorWords, SystemErrorsMapToWordsAndStatuses) {
         Case{EISDIR, true, "File access denied", 73}, Case{EISDIR, false, "File access denied", 66},
         Case{ENOSPC, true, "Disk full", 74}, Case{EFBIG, true, "File too large", 74},
         Case{EIO, true, "Disk write error", 74}, Case{EIO, false, "Disk read error", 74}}) {
-    try {
-      RaiseErrno(c.err, "/x", c.forWriting);
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.words, c.words) << c.err;
-      EXPECT_EQ(e.status, c.status) << c.err << " forWriting " << c.forWriting;
-      EXPECT_EQ(ReportText(e), std::string(c.words) + ": /x");
-    }
+    const RunError e = RaisedBy([&] { RaiseErrno(c.err, "/x", c.forWriting); });
+    EXPECT_EQ(e.words, c.words) << c.err;
+    EXPECT_EQ(e.status, c.status) << c.err << " forWriting " << c.forWriting;
+    EXPECT_EQ(ReportText(e), std::string(c.words) + ": /x");
   }
 }
 

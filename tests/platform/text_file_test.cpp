@@ -1,6 +1,8 @@
 // Text files on real files: the line reader's DOS line rules, appending DOS text (CR LF line ends,
 // the Ctrl-Z rule, creation and roll-back), and the reader's streaming: a gigabyte without a line
 // end costs no more memory than its buffer.
+#include "platform/text_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,11 +17,13 @@
 #include <vector>
 
 #include "platform/run_error.h"
-#include "platform/text_file.h"
+#include "support/raised_by.h"
 #include "support/temp_dir.h"
 
 namespace telvo {
 namespace {
+
+using test::RaisedBy;
 
 std::vector<std::string> ReadAll(const std::string& path, std::size_t keep = std::string::npos) {
   LineReader reader(path);
@@ -119,34 +123,24 @@ TEST(LineReader, WholeLinesUpToTheLimitAndLineTooLongBeyond) {
   auto longer = dir.Write("long.txt", "ok\r\n" + std::string(kLineLimit + 1, 'a') + "\r\n");
   LineReader tooLong(longer.string());
   ASSERT_TRUE(tooLong.ReadWholeLine(line));
-  try {
-    tooLong.ReadWholeLine(line);
-    FAIL() << "a line over the limit was taken";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "Line too long (over 65536 bytes)");
-    EXPECT_EQ(e.path, longer.string());
-    EXPECT_EQ(e.status, kExitDataErr);
-  }
+  const RunError e =
+      RaisedBy([&] { tooLong.ReadWholeLine(line); }, "a line over the limit was taken");
+  EXPECT_EQ(e.words, "Line too long (over 65536 bytes)");
+  EXPECT_EQ(e.path, longer.string());
+  EXPECT_EQ(e.status, kExitDataErr);
 }
 
 TEST(LineReader, InputPastItsSizeLimitIsRefused) {
   test::TempDir dir;
   auto file = dir.Write("big.txt", std::string(300000, 'x'));
-  try {
-    CountLines(file.string(), 100000);
-    FAIL() << "no limit";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "Input too large (over 100000 bytes)");
-    EXPECT_EQ(e.status, kExitDataErr);
-  }
+  const RunError tooLarge = RaisedBy([&] { CountLines(file.string(), 100000); }, "no limit");
+  EXPECT_EQ(tooLarge.words, "Input too large (over 100000 bytes)");
+  EXPECT_EQ(tooLarge.status, kExitDataErr);
   EXPECT_EQ(CountLines(file.string(), 300000), 1);  // the limit itself is allowed
   // An input that never ends: NUL bytes make no line, so only the limit ends it.
-  try {
-    CountLines("/dev/zero", 1024 * 1024);
-    FAIL() << "/dev/zero ended";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "Input too large (over 1 MiB)");
-  }
+  const RunError endless =
+      RaisedBy([&] { CountLines("/dev/zero", 1024 * 1024); }, "/dev/zero ended");
+  EXPECT_EQ(endless.words, "Input too large (over 1 MiB)");
 }
 
 TEST(LineReader, KeepsOnlyTheAskedColumns) {
@@ -157,21 +151,13 @@ TEST(LineReader, KeepsOnlyTheAskedColumns) {
 
 TEST(LineReader, MissingFileAndMissingDirectory) {
   test::TempDir dir;
-  try {
-    LineReader reader(dir.str() + "\\NOPE.TXT");
-    FAIL();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "File not found");
-    EXPECT_EQ(e.status, kExitNoInput);
-    EXPECT_EQ(e.path, dir.str() + "/NOPE.TXT");
-  }
-  try {
-    LineReader reader(dir.str() + "\\NODIR\\NOPE.TXT");
-    FAIL();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "Path not found");
-    EXPECT_EQ(e.status, kExitNoInput);
-  }
+  const RunError noFile = RaisedBy([&] { LineReader reader(dir.str() + "\\NOPE.TXT"); });
+  EXPECT_EQ(noFile.words, "File not found");
+  EXPECT_EQ(noFile.status, kExitNoInput);
+  EXPECT_EQ(noFile.path, dir.str() + "/NOPE.TXT");
+  const RunError noDir = RaisedBy([&] { LineReader reader(dir.str() + "\\NODIR\\NOPE.TXT"); });
+  EXPECT_EQ(noDir.words, "Path not found");
+  EXPECT_EQ(noDir.status, kExitNoInput);
 }
 
 TEST(LineReader, DirectoryIsNotAFile) {
@@ -193,13 +179,9 @@ TEST(LineReader, NamesThatCannotBeReadSayWhy) {
   };
   for (const Case& c :
        {Case{"sub", "File access denied"}, Case{"dangling", "Broken symbolic link"}}) {
-    try {
-      LineReader reader((dir.path() / c.name).string());
-      FAIL() << c.name;
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.words, c.words) << c.name;
-      EXPECT_EQ(e.status, kExitNoInput) << c.name;
-    }
+    const RunError e = RaisedBy([&] { LineReader reader((dir.path() / c.name).string()); }, c.name);
+    EXPECT_EQ(e.words, c.words) << c.name;
+    EXPECT_EQ(e.status, kExitNoInput) << c.name;
   }
 }
 
@@ -276,23 +258,15 @@ TEST(TextAppender, FindsExistingFileIgnoringCase) {
 
 TEST(TextAppender, MissingDirectoryIsPathNotFound) {
   test::TempDir dir;
-  try {
-    TextAppender out(dir.str() + "\\GTMSGS\\00001.MES");
-    FAIL();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "Path not found");
-  }
+  const RunError e = RaisedBy([&] { TextAppender out(dir.str() + "\\GTMSGS\\00001.MES"); });
+  EXPECT_EQ(e.words, "Path not found");
 }
 
 TEST(TextAppender, DirectoryInPlaceOfFileIsRefused) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "00001.MES");
-  try {
-    TextAppender out(dir.str() + "\\00001.MES");
-    FAIL();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.status, kExitCantCreat);
-  }
+  const RunError e = RaisedBy([&] { TextAppender out(dir.str() + "\\00001.MES"); });
+  EXPECT_EQ(e.status, kExitCantCreat);
 }
 
 TEST(TextAppender, RollsBackAfterSyncAndClose) {
@@ -315,13 +289,10 @@ TEST(TextAppender, BrokenSymbolicLinkIsReportedNotFollowed) {
   test::TempDir dir;
   std::filesystem::create_directory(dir.path() / "share");
   std::filesystem::create_symlink(dir.path() / "share" / "00005.MES", dir.path() / "00005.MES");
-  try {
-    TextAppender out((dir.path() / "00005.MES").string());
-    FAIL() << "opened";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.words, "Broken symbolic link");
-    EXPECT_EQ(e.status, kExitNoInput);
-  }
+  const RunError e =
+      RaisedBy([&] { TextAppender out((dir.path() / "00005.MES").string()); }, "opened");
+  EXPECT_EQ(e.words, "Broken symbolic link");
+  EXPECT_EQ(e.status, kExitNoInput);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "share" / "00005.MES"));
 }
 

@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "platform/console_bell.h"
-#include "screen/screen_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace telvo {
 namespace {
 
+using test::Attr;
+using test::Char;
+using test::Chars;
 using test::ScreenTest;
 
-TEST_F(ScreenTest, PowerOnScreenIsBlankLightGrey) {
+class VideoTest : public ScreenTest {};
+
+TEST_F(VideoTest, PowerOnScreenIsBlankLightGrey) {
   VideoSnapshot s = SnapshotVideo();
   for (const Cell& cell : s.cells) ASSERT_EQ(cell, (Cell{' ', 0x07}));
   EXPECT_EQ(s.cursor.row, 0);
@@ -25,7 +30,7 @@ TEST_F(ScreenTest, PowerOnScreenIsBlankLightGrey) {
   EXPECT_EQ(VideoPage(), 0);
 }
 
-TEST_F(ScreenTest, FillsWrapRowsAndStopAtTheLastCell) {
+TEST_F(VideoTest, FillsWrapRowsAndStopAtTheLastCell) {
   FillCells(0, 78, 4, {'a', 0x1E});
   EXPECT_EQ(Chars(1, 79, 4), "aaaa");
   EXPECT_EQ(Char(2, 3), ' ');
@@ -48,7 +53,7 @@ TEST_F(ScreenTest, FillsWrapRowsAndStopAtTheLastCell) {
   EXPECT_EQ(Char(21, 70), ' ');
 }
 
-TEST_F(ScreenTest, PrintAtCursorUsesThePrintColourAndMovesOn) {
+TEST_F(VideoTest, PrintAtCursorUsesThePrintColourAndMovesOn) {
   SetTextColours(30, 4);  // blinking yellow on red
   EXPECT_EQ(PrintAttribute(), 0xCE);
   PlaceCursor(0, 78);
@@ -70,7 +75,7 @@ TEST_F(ScreenTest, PrintAtCursorUsesThePrintColourAndMovesOn) {
   EXPECT_EQ(Cursor().column, 0);
 }
 
-TEST_F(ScreenTest, ClearScreenBlanksInThePrintColourAndHomesTheCursor) {
+TEST_F(VideoTest, ClearScreenBlanksInThePrintColourAndHomesTheCursor) {
   PlaceCursor(7, 7);
   ShowCursor(false);
   SetTextColours(15, 0);
@@ -82,7 +87,7 @@ TEST_F(ScreenTest, ClearScreenBlanksInThePrintColourAndHomesTheCursor) {
   EXPECT_FALSE(s.cursor.visible);  // visibility is its own setting
 }
 
-TEST_F(ScreenTest, EveryWriteMovesTheGenerationOnAndTheBellCounts) {
+TEST_F(VideoTest, EveryWriteMovesTheGenerationOnAndTheBellCounts) {
   std::uint64_t before = SnapshotVideo().generation;
   WriteCellChar(1, 1, 'q');
   WriteCellAttr(1, 1, 0x30);
@@ -94,7 +99,7 @@ TEST_F(ScreenTest, EveryWriteMovesTheGenerationOnAndTheBellCounts) {
   EXPECT_EQ(ConsoleBellRings(), rings + 2);
 }
 
-TEST_F(ScreenTest, ThreadsWriteCellsWithoutRaces) {
+TEST_F(VideoTest, ThreadsWriteCellsWithoutRaces) {
   // Each thread owns a row; the main thread reads snapshots meanwhile. A torn or lost write shows
   // as a wrong final row; ThreadSanitizer reports any unsynchronised access.
   std::vector<std::thread> writers;

@@ -1,7 +1,9 @@
 // The request writer's look-ups in the host's files: the target's sysop, the message area, the
 // own address and the own board, each through real files of a made-up host; host-file lines too
-// long to judge; and the node-list look-up's streaming: a request on a node list of a million lines runs in a child whose largest
-// resident size stays small.
+// long to judge; and the node-list look-up's streaming: a request on a node list of a million lines
+// runs in a child whose largest resident size stays small.
+#include "requests/host_lookups.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "requests/big_node_list.h"
-#include "requests/host_lookups.h"
 #include "requests/request_lines.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"

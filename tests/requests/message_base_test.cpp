@@ -1,13 +1,14 @@
 // The message base record and its numbering, written by real requests into real files.
+#include "requests/message_base.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/record_file.h"
-#include "support/host_files.h"
-#include "requests/message_base.h"
 #include "requests/send_request.h"
+#include "support/host_files.h"
 
 namespace telvo {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/run_error.h"
-#include "support/host_files.h"
 #include "requests/send_request.h"
+#include "support/host_files.h"
 
 namespace telvo {
 namespace {

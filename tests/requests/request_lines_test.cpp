@@ -5,26 +5,18 @@
 #include <string>
 
 #include "platform/video.h"
-#include "support/host_files.h"
+#include "requests/request_lines.h"
 #include "requests/send_request.h"
+#include "support/host_files.h"
+#include "support/screen_reader.h"
 
 namespace telvo {
 namespace {
 
+using test::Attrs;
+using test::Chars;
 using test::HostFiles;
 using test::MakeRun;
-
-// The characters and the attributes of count cells of a row, from column on (1-based).
-std::string Chars(int row, int column, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += static_cast<char>(ReadCell(row - 1, column - 1 + i).ch);
-  return out;
-}
-std::string Attrs(int row, int column, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += static_cast<char>(ReadCell(row - 1, column - 1 + i).attr);
-  return out;
-}
 
 TEST(RequestScreen, LinesAndReportAsTheScreenShowsThem) {
   HostFiles host;

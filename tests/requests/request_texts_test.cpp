@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/host_files.h"
 #include "requests/send_request.h"
+#include "support/host_files.h"
 
 namespace telvo {
 namespace {

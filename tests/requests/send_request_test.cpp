@@ -1,5 +1,7 @@
 // A message is whole or absent: every fault that stops a request leaves the control file and the
 // message file exactly as they were. Each fault here happens for real.
+#include "requests/send_request.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,9 +15,8 @@
 
 #include "platform/record_file.h"
 #include "platform/stop_signal.h"
-#include "support/host_files.h"
 #include "requests/message_base.h"
-#include "requests/send_request.h"
+#include "support/host_files.h"
 
 namespace telvo {
 namespace {
@@ -130,14 +131,12 @@ TEST(WholeOrAbsent, LockedMessageBaseGivesUpAfterTheWait) {
     const Before before = Prepare(host);
     RecordFile other(host.control().string());  // another run's open file description
     ASSERT_TRUE(other.LockExclusive(0));
-    const int savedWait = messageBaseSettings.lockWaitMs;
     messageBaseSettings.lockWaitMs = 200;
     RunContext run = MakeRun(host);
     run.dryRun = dryRun;
     const auto start = std::chrono::steady_clock::now();
     const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
     const auto waited = std::chrono::steady_clock::now() - start;
-    messageBaseSettings.lockWaitMs = savedWait;
     EXPECT_EQ(error.words, "Message base locked by another run") << dryRun;
     EXPECT_EQ(error.status, kExitTempFail) << dryRun;
     EXPECT_GE(waited, std::chrono::milliseconds(200)) << dryRun;

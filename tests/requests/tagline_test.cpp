@@ -1,10 +1,7 @@
 // The tagline that ends every request, with its year range from the system date.
 #include "requests/tagline.h"
-#include 
 #include <gtest/gtest.h>
-#include 
 #include <string>
-#include 
 #include "requests/send_request.h"
 #include "support/host_files.h"
 

@@ -1,11 +1,13 @@
 // The command line in-process: the choice of run mode from words 2 and 3, and what a run does
 // before and without any request (day check, run screen, pauses, list files).
+#include "run/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/run_error.h"
-#include "run/command_line.h"
 #include "run/run_fixture.h"
 #include "screen/clock.h"
+#include "support/raised_by.h"
 #include "util/daytime.h"
 
 namespace telvo::test {
@@ -98,14 +100,10 @@ TEST_F(CommandLineTest, EmptyListFileWritesNothing) {
 }
 
 TEST_F(CommandLineTest, MissingListFileStopsAfterTheRunScreen) {
-  try {
-    Run("NOW /N:NOPE.LST");
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.words, "File not found");
-    EXPECT_EQ(error.path, (own.path() / "NOPE.LST").string());
-    EXPECT_EQ(error.status, 66);
-  }
+  const RunError error = RaisedBy([&] { Run("NOW /N:NOPE.LST"); }, "no error");
+  EXPECT_EQ(error.words, "File not found");
+  EXPECT_EQ(error.path, (own.path() / "NOPE.LST").string());
+  EXPECT_EQ(error.status, 66);
   EXPECT_TRUE(RunScreenShown());
 }
 

@@ -1,7 +1,8 @@
 // The day check: which words pass on which day, the notices, and where they stand on the screen.
+#include "run/day_check.h"
+
 #include <gtest/gtest.h>
 
-#include "run/day_check.h"
 #include "run/run_fixture.h"
 #include "util/daytime.h"
 
@@ -28,6 +29,8 @@ void PrintTo(const DayCase& c, std::ostream* os) {
 }
 
 const std::string kMonday = "Today is MONDAY, Nothing done";
+
+class DayCheckTest : public RunTest {};
 
 class DayCheckWords : public RunTest, public ::testing::WithParamInterface<DayCase> {};
 
@@ -81,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Words, DayCheckWords,
                              DayCase{2026, 12, 12, "x", "Today is SATURDAY, Nothing done"},
                              DayCase{2026, 12, 13, "x", "Today is SUNDAY, Nothing done"}));
 
-TEST_F(RunTest, EmptyDateWordsLetOnlyTheEmptyWordPass) {
+TEST_F(DayCheckTest, EmptyDateWordsLetOnlyTheEmptyWordPass) {
   RunContext run;
   run.dayText = "07";
   EXPECT_EQ(DayCheckNotice(run, ""), "");

@@ -1,8 +1,6 @@
 // The maker's lines of the run screen and the closing banner: each fits its place.
 #include "run/maker_texts.h"
-#include 
 #include <gtest/gtest.h>
-#include 
 #include <string>
 
 namespace telvo {

@@ -1,12 +1,14 @@
 // The random pick from a text list: uniform over the lines kept, within the first 1000, created
 // empty when missing, and fixed by a seed in tests.
+#include "run/pick_random_line.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "platform/run_error.h"
-#include "run/pick_random_line.h"
 #include "run/run_fixture.h"
+#include "support/raised_by.h"
 
 namespace telvo::test {
 namespace {
@@ -17,10 +19,6 @@ class PickTest : public RunTest {
     RunTest::SetUp();
     run.ownDir = own.str();
     randomPickSettings.fixed = true;
-  }
-  void TearDown() override {
-    randomPickSettings = {};
-    RunTest::TearDown();
   }
   std::string Pick(std::uint64_t seed, const std::string& list) {
     randomPickSettings.seed = seed;
@@ -96,13 +94,9 @@ TEST_F(PickTest, LowerCaseFileOnDiskIsFoundForTheUpperCaseName) {
 
 TEST_F(PickTest, MissingOwnDirectoryStopsWithPathNotFound) {
   run.ownDir = own.str() + "/nowhere";
-  try {
-    Pick(1, "A.LST");
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.words, "Path not found");
-    EXPECT_EQ(error.status, 66);
-  }
+  const RunError error = RaisedBy([&] { Pick(1, "A.LST"); }, "no error");
+  EXPECT_EQ(error.words, "Path not found");
+  EXPECT_EQ(error.status, 66);
 }
 
 TEST_F(PickTest, ClockSeedsDifferBetweenPicks) {

@@ -1,9 +1,7 @@
 // The program's own options as parsed in-process: where the command tail starts, whether the run
 // is a dry run, and the usage text.
 #include "run/program_options.h"
-#include 
 #include <gtest/gtest.h>
-#include 
 #include <string>
 #include <vector>
 

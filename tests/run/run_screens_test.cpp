@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "run/maker_texts.h"
 #include "run/run_fixture.h"
 #include "screen/clock.h"
 

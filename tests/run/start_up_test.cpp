@@ -1,10 +1,12 @@
 // Start-up on real files: date texts, the own address from schedule.bbs, the board's identity by
 // the 417/418 sysop.bbs rule, and the missing environment variables and host files.
+#include "run/start_up.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/run_error.h"
 #include "run/run_fixture.h"
-#include "run/start_up.h"
+#include "support/raised_by.h"
 
 namespace telvo::test {
 namespace {
@@ -163,23 +165,15 @@ TEST_F(StartUpTest, MissingHostFileStopsTheRun) {
     }
     ScopedEnv g("GTPATH", other.str());
     RunContext run;
-    try {
-      StartUp(run);
-      ADD_FAILURE() << "no error for a missing " << c.file;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.words, c.words);
-      EXPECT_EQ(error.path, (other.path() / c.file).string());
-      EXPECT_EQ(error.status, 66);
-    }
+    const RunError error = RaisedBy([&] { StartUp(run); }, "no error for a missing " + c.file);
+    EXPECT_EQ(error.words, c.words);
+    EXPECT_EQ(error.path, (other.path() / c.file).string());
+    EXPECT_EQ(error.status, 66);
   }
   ScopedEnv g("GTPATH", host.str() + "/nowhere");
   RunContext run;
-  try {
-    StartUp(run);
-    ADD_FAILURE() << "no error for a missing host directory";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.words, "Path not found");
-  }
+  const RunError error = RaisedBy([&] { StartUp(run); }, "no error for a missing host directory");
+  EXPECT_EQ(error.words, "Path not found");
 }
 
 }  // namespace

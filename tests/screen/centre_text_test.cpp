@@ -1,8 +1,6 @@
 // Fitting a text into a field of a given width, centred.
 #include "screen/centre_text.h"
-#include 
 #include <gtest/gtest.h>
-#include 
 #include <string>
 
 namespace telvo {

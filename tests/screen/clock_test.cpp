@@ -13,11 +13,15 @@
 #include "platform/tick_timer.h"
 #include "screen/clock_text.h"
 #include "screen/direct_video.h"
-#include "screen/screen_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace telvo {
 namespace {
 
+using test::Attr;
+using test::Char;
+using test::Chars;
+using test::Paint;
 using test::ScreenTest;
 
 int At(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
@@ -98,9 +102,7 @@ class ClockTest : public ScreenTest {
     shown = " 1:05:07pm";
   }
   void TearDown() override {
-    CLOCK(0);
-    frozenTime.frozen = false;
-    ScreenTest::TearDown();
+    CLOCK(0);  // before the seams are reset: the clock thread reads the frozen time
   }
   std::string shown;  // what the 12-hour clock with seconds shows at the frozen time
   // Waits (up to 5 s) until the cells from (row, column) show text; the clock writes on its own.

@@ -1,15 +1,22 @@
 // Direct video output on video memory: attributes, VPRINT's clamping and wrapping, DISSOLVE's
 // passes and CLREOS.
+#include "screen/direct_video.h"
+
 #include <gtest/gtest.h>
 
-#include "screen/direct_video.h"
 #include "screen/video_state.h"
-#include "screen/screen_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace telvo {
 namespace {
 
+using test::Attr;
+using test::Char;
+using test::Chars;
+using test::Paint;
 using test::ScreenTest;
+
+class DirectVideoTest : public ScreenTest {};
 
 TEST(MakeAttr, ColourPairs) {
   struct Case {
@@ -25,7 +32,7 @@ TEST(MakeAttr, ColourPairs) {
   }
 }
 
-TEST_F(ScreenTest, VprintClampsRowsAndColumns) {
+TEST_F(DirectVideoTest, VprintClampsRowsAndColumns) {
   struct Case {
     int row, column, landsRow, landsColumn;
   };
@@ -42,7 +49,7 @@ TEST_F(ScreenTest, VprintClampsRowsAndColumns) {
   }
 }
 
-TEST_F(ScreenTest, VprintWrapsToTheNextRowAndNeverScrolls) {
+TEST_F(DirectVideoTest, VprintWrapsToTheNextRowAndNeverScrolls) {
   VPRINT(1, 79, "ABCD", 0x4F);
   EXPECT_EQ(Chars(1, 79, 2), "AB");
   EXPECT_EQ(Chars(2, 1, 2), "CD");
@@ -56,7 +63,7 @@ TEST_F(ScreenTest, VprintWrapsToTheNextRowAndNeverScrolls) {
   EXPECT_EQ(Chars(2, 1, 2), "CD");
 }
 
-TEST_F(ScreenTest, VprintWithNegativeAttrKeepsTheAttributes) {
+TEST_F(DirectVideoTest, VprintWithNegativeAttrKeepsTheAttributes) {
   WriteCell(4, 9, {'a', 0x12});
   WriteCell(4, 10, {'b', 0x34});
   WriteCell(4, 11, {'c', 0x56});
@@ -67,7 +74,7 @@ TEST_F(ScreenTest, VprintWithNegativeAttrKeepsTheAttributes) {
   EXPECT_EQ(Attr(5, 12), 0x56);
 }
 
-TEST_F(ScreenTest, VprintOfAnEmptyTextChangesNothing) {
+TEST_F(DirectVideoTest, VprintOfAnEmptyTextChangesNothing) {
   Paint('.', 0x2A);
   VideoSnapshot before = SnapshotVideo();
   VPRINT(3, 3, "", 0x4F);
@@ -75,7 +82,7 @@ TEST_F(ScreenTest, VprintOfAnEmptyTextChangesNothing) {
   EXPECT_EQ(SnapshotVideo().generation, before.generation);
 }
 
-TEST_F(ScreenTest, VprintTakesEveryByteAsACharacter) {
+TEST_F(DirectVideoTest, VprintTakesEveryByteAsACharacter) {
   VPRINT(1, 1, std::string("\x1B\x00\xFF\x07", 4), 0x07);
   EXPECT_EQ(Char(1, 1), 0x1B);
   EXPECT_EQ(Char(1, 2), 0x00);
@@ -83,7 +90,7 @@ TEST_F(ScreenTest, VprintTakesEveryByteAsACharacter) {
   EXPECT_EQ(Char(1, 4), 0x07);
 }
 
-TEST_F(ScreenTest, DissolveBlanksTheScreenInEightInterleavedPasses) {
+TEST_F(DirectVideoTest, DissolveBlanksTheScreenInEightInterleavedPasses) {
   Paint('#', 0x4E);
   dissolveTrace = DissolveTrace{.record = true, .afterPass = {}};
   DISSOLVE(25, 31);
@@ -108,14 +115,14 @@ TEST_F(ScreenTest, DissolveBlanksTheScreenInEightInterleavedPasses) {
   EXPECT_EQ(SnapshotVideo().cells, all);
 }
 
-TEST_F(ScreenTest, DissolveWithoutDelayAsksForNoPause) {
+TEST_F(DirectVideoTest, DissolveWithoutDelayAsksForNoPause) {
   pauseSettings.enabled = true;  // a zero delay must not sleep even when pauses are on
   DISSOLVE(0, 0xFF);
   for (int ms : pauseSettings.asked) EXPECT_EQ(ms, 0);
   EXPECT_EQ(ReadCell(24, 79), (Cell{' ', 0xFF}));
 }
 
-TEST_F(ScreenTest, ClreosBlanksToTheEndOfTheRowAndBelow) {
+TEST_F(DirectVideoTest, ClreosBlanksToTheEndOfTheRowAndBelow) {
   struct Case {
     const char* name;
     int row, column;  // cursor, 0-based
@@ -147,7 +154,7 @@ TEST_F(ScreenTest, ClreosBlanksToTheEndOfTheRowAndBelow) {
   }
 }
 
-TEST_F(ScreenTest, VideoStateFollowsTheColourTextScreen) {
+TEST_F(DirectVideoTest, VideoStateFollowsTheColourTextScreen) {
   RefreshVideoState();
   EXPECT_EQ(videoState.mode, 3);
   EXPECT_EQ(videoState.columns, 80);

@@ -4,19 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/screen_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace telvo {
 namespace {
 
+using test::Attr;
+using test::Char;
+using test::Chars;
+using test::Paint;
 using test::ScreenTest;
+
+class WindowTest : public ScreenTest {};
 
 // Window of rows 3 to 8 and columns 5 to 20 in light grey on black, plain box, no extras.
 void Box(int style, int layout = 0, const std::string& title = "") {
   DrawWindow(3, 5, 8, 20, 7, 0, layout, style, -1, 0, title);
 }
 
-TEST_F(ScreenTest, EveryFrameStyleHasItsCharacters) {
+TEST_F(WindowTest, EveryFrameStyleHasItsCharacters) {
   struct Case {
     int style;
     int topLeft, topRight, bottomLeft, bottomRight, side, edge;
@@ -59,12 +65,11 @@ std::string Rep(int count, int code) {
 // The rows of a window of columns 10 to right as text, top to bottom.
 std::vector<std::string> Rows(int top, int bottom, int left, int right) {
   std::vector<std::string> rows;
-  for (int row = top; row <= bottom; ++row)
-    rows.push_back(ScreenTest::Chars(row, left, right - left + 1));
+  for (int row = top; row <= bottom; ++row) rows.push_back(Chars(row, left, right - left + 1));
   return rows;
 }
 
-TEST_F(ScreenTest, TwoColumnSplitGivesTheLeftPartTheOddColumn) {
+TEST_F(WindowTest, TwoColumnSplitGivesTheLeftPartTheOddColumn) {
   // Inner width 7: 3, column line, 3. Inner width 8: 4, column line, 3.
   DrawWindow(2, 10, 5, 18, 7, 0, 4, 0, -1, 0, "");
   EXPECT_EQ(Chars(2, 10, 9), Cp({218}) + Rep(3, 196) + Cp({194}) + Rep(3, 196) + Cp({191}));
@@ -76,7 +81,7 @@ TEST_F(ScreenTest, TwoColumnSplitGivesTheLeftPartTheOddColumn) {
   EXPECT_EQ(Chars(4, 10, 10), Cp({179}) + "    " + Cp({179}) + "   " + Cp({179}));
 }
 
-TEST_F(ScreenTest, HalfDividerLiesBelowTheMiddleRow) {
+TEST_F(WindowTest, HalfDividerLiesBelowTheMiddleRow) {
   // n = 11 and n = 10 both put the divider on window row 6.
   for (int bottom : {12, 11}) {
     ResetVideo();
@@ -90,7 +95,7 @@ TEST_F(ScreenTest, HalfDividerLiesBelowTheMiddleRow) {
   }
 }
 
-TEST_F(ScreenTest, LayoutsPlaceTheirDividers) {
+TEST_F(WindowTest, LayoutsPlaceTheirDividers) {
   // Style 4 (double frame, single dividers) on rows 2 to 11 (n = 10, m = 5), columns 10 to 18
   // (w = 7: 3 + 1 + 3), and style 5 for the inner-character layouts.
   const std::string dTop = Cp({201}) + Rep(7, 205) + Cp({187});
@@ -148,7 +153,7 @@ TEST_F(ScreenTest, LayoutsPlaceTheirDividers) {
   EXPECT_EQ(Chars(11, 10, 9), Cp({192}) + Rep(3, 196) + Cp({208}) + Rep(3, 196) + Cp({217}));
 }
 
-TEST_F(ScreenTest, OutOfRangeArgumentsAreCorrected) {
+TEST_F(WindowTest, OutOfRangeArgumentsAreCorrected) {
   struct Case {
     const char* name;
     int top, left, bottom, right, fore, back, layout, style, shadow, explode;
@@ -187,7 +192,7 @@ TEST_F(ScreenTest, OutOfRangeArgumentsAreCorrected) {
   EXPECT_EQ(Attr(3, 5), 0x07);
 }
 
-TEST_F(ScreenTest, ThreeDimensionalStylesTakeTwoColours) {
+TEST_F(WindowTest, ThreeDimensionalStylesTakeTwoColours) {
   struct Case {
     int style;
     int light, dark, title;  // attributes on grey
@@ -222,7 +227,7 @@ TEST_F(ScreenTest, ThreeDimensionalStylesTakeTwoColours) {
   EXPECT_EQ(Attr(19, 67), 0x1E);
 }
 
-TEST_F(ScreenTest, TitleMustFitBetweenTheCorners) {
+TEST_F(WindowTest, TitleMustFitBetweenTheCorners) {
   // left 12, right 67: right - left - 4 = 51 characters fit.
   const std::string fits(51, 'a');
   DrawWindow(8, 12, 19, 67, 8, 7, 0, 8, -1, 0, fits);
@@ -239,14 +244,14 @@ TEST_F(ScreenTest, TitleMustFitBetweenTheCorners) {
   EXPECT_EQ(Attr(3, 7), 0x1E);
 }
 
-TEST_F(ScreenTest, EmptyTitleLeavesTheEdgeButSetsTheTitleColour) {
+TEST_F(WindowTest, EmptyTitleLeavesTheEdgeButSetsTheTitleColour) {
   SetTextColours(3, 3);
   DrawWindow(3, 5, 8, 20, 14, 1, 0, 9, -1, 0, "");
   EXPECT_EQ(Chars(3, 5, 16), Cp({201}) + Rep(14, 205) + Cp({187}));
   EXPECT_EQ(PrintAttribute(), 0x10);  // black on blue
 }
 
-TEST_F(ScreenTest, SeeThroughShadowDimsTheColoursUnderIt) {
+TEST_F(WindowTest, SeeThroughShadowDimsTheColoursUnderIt) {
   struct Case {
     int under, dimmed;
   };
@@ -271,7 +276,7 @@ TEST_F(ScreenTest, SeeThroughShadowDimsTheColoursUnderIt) {
   }
 }
 
-TEST_F(ScreenTest, GreyAndSolidShadows) {
+TEST_F(WindowTest, GreyAndSolidShadows) {
   Paint('x', 0x1E);
   DrawWindow(3, 5, 8, 20, 7, 0, 0, 0, 16, 0, "");
   for (int row = 4; row <= 9; ++row) EXPECT_EQ(Attr(row, 22), 0x07);
@@ -299,7 +304,7 @@ TEST_F(ScreenTest, GreyAndSolidShadows) {
   EXPECT_EQ(Char(25, 80), 217);
 }
 
-TEST_F(ScreenTest, OpeningAnimationEndsInTheSameWindow) {
+TEST_F(WindowTest, OpeningAnimationEndsInTheSameWindow) {
   DrawWindow(4, 10, 20, 70, 14, 1, 9, 4, 17, 0, "Opening");
   VideoSnapshot plain = SnapshotVideo();
   for (int explode : {1, 2, 3}) {
@@ -314,7 +319,7 @@ TEST_F(ScreenTest, OpeningAnimationEndsInTheSameWindow) {
   EXPECT_EQ(Char(24, 14), 217);
 }
 
-TEST_F(ScreenTest, CellForegroundReadsTheColourNumber) {
+TEST_F(WindowTest, CellForegroundReadsTheColourNumber) {
   struct Case {
     int attr, fore;
   };

@@ -12,6 +12,7 @@
 #include "platform/local_time.h"
 #include "platform/run_error.h"
 #include "run/run_context.h"
+#include "support/raised_by.h"
 #include "support/temp_dir.h"
 
 namespace telvo::test {
@@ -98,18 +99,6 @@ struct FrozenClock {
   }
   ~FrozenClock() { frozenTime.frozen = false; }
 };
-
-// Runs f and gives the RunError it raised; fails the test when it raises none.
-template <typename F>
-RunError RaisedBy(F f) {
-  try {
-    f();
-  } catch (const RunError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no RunError raised";
-  return RunError("", "", 0);
-}
 
 inline int LittleInt16(const std::string& bytes, std::size_t offset) {
   return static_cast<std::int16_t>(

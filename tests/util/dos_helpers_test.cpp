@@ -88,13 +88,11 @@ TEST(FILEEXISTS, AnswersWhetherAFileOpensForReading) {
 }
 
 TEST(DELAY, ZeroAsksForNoPauseAndOthersAreRecorded) {
-  PauseSettings saved = pauseSettings;
   pauseSettings = PauseSettings{false, {}};
   DELAY(0);
   DELAY(25);
   DELAY(3000);
   EXPECT_EQ(pauseSettings.asked, (std::vector<int>{25, 3000}));
-  pauseSettings = saved;
 }
 
 }  // namespace

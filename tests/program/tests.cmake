@@ -1,7 +1,7 @@
 # Tests of TELVO as an installed Linux program: the install tree, the Debian package, the manual
 # page's lint and exit statuses, and the systemd units. A test whose tool is missing exits 77 and
 # counts as skipped; scripts/install-deps --tests installs every such tool.
-set(TELVO_PROGRAM_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/program)
+set(TELVO_PROGRAM_TESTS ${CMAKE_CURRENT_LIST_DIR})
 
 add_test(NAME install_tree
   COMMAND /bin/bash ${TELVO_PROGRAM_TESTS}/install_tree_test.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
