@@ -8,13 +8,8 @@
 #include "platform/console_bell.h"
 #include "support/screen_fixture.h"
 
-namespace telvo {
+namespace telvo::test {
 namespace {
-
-using test::Attr;
-using test::Char;
-using test::Chars;
-using test::ScreenTest;
 
 class VideoTest : public ScreenTest {};
 
@@ -122,4 +117,4 @@ TEST_F(VideoTest, ThreadsWriteCellsWithoutRaces) {
 }
 
 }  // namespace
-}  // namespace telvo
+}  // namespace telvo::test

@@ -1,11 +1,12 @@
 // The request lines and the report on the run screen (video memory), and their plain lines for
 // the run without a screen.
+#include "requests/request_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/video.h"
-#include "requests/request_lines.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"
 #include "support/screen_reader.h"

@@ -1,7 +1,10 @@
 // The tagline that ends every request, with its year range from the system date.
 #include "requests/tagline.h"
+
 #include <gtest/gtest.h>
+
 #include <string>
+
 #include "requests/send_request.h"
 #include "support/host_files.h"
 

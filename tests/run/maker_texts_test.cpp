@@ -1,6 +1,8 @@
 // The maker's lines of the run screen and the closing banner: each fits its place.
 #include "run/maker_texts.h"
+
 #include <gtest/gtest.h>
+
 #include <string>
 
 namespace telvo {

@@ -1,7 +1,9 @@
 // The program's own options as parsed in-process: where the command tail starts, whether the run
 // is a dry run, and the usage text.
 #include "run/program_options.h"
+
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 

@@ -1,6 +1,8 @@
 // Fitting a text into a field of a given width, centred.
 #include "screen/centre_text.h"
+
 #include <gtest/gtest.h>
+
 #include <string>
 
 namespace telvo {

@@ -15,14 +15,8 @@
 #include "screen/direct_video.h"
 #include "support/screen_fixture.h"
 
-namespace telvo {
+namespace telvo::test {
 namespace {
-
-using test::Attr;
-using test::Char;
-using test::Chars;
-using test::Paint;
-using test::ScreenTest;
 
 int At(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
 
@@ -215,4 +209,4 @@ TEST_F(ClockTest, ClockAndMainThreadWriteVideoMemoryTogether) {
 }
 
 }  // namespace
-}  // namespace telvo
+}  // namespace telvo::test

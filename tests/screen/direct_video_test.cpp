@@ -7,14 +7,8 @@
 #include "screen/video_state.h"
 #include "support/screen_fixture.h"
 
-namespace telvo {
+namespace telvo::test {
 namespace {
-
-using test::Attr;
-using test::Char;
-using test::Chars;
-using test::Paint;
-using test::ScreenTest;
 
 class DirectVideoTest : public ScreenTest {};
 
@@ -166,4 +160,4 @@ TEST_F(DirectVideoTest, VideoStateFollowsTheColourTextScreen) {
 }
 
 }  // namespace
-}  // namespace telvo
+}  // namespace telvo::test

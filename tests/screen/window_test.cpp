@@ -6,14 +6,8 @@
 
 #include "support/screen_fixture.h"
 
-namespace telvo {
+namespace telvo::test {
 namespace {
-
-using test::Attr;
-using test::Char;
-using test::Chars;
-using test::Paint;
-using test::ScreenTest;
 
 class WindowTest : public ScreenTest {};
 
@@ -332,4 +326,4 @@ TEST_F(WindowTest, CellForegroundReadsTheColourNumber) {
 }
 
 }  // namespace
-}  // namespace telvo
+}  // namespace telvo::test

@@ -9,25 +9,21 @@
 
 namespace telvo::test {
 
-// The characters of count cells from (row, column), 1-based, in screen order (a read past the
-// end of a row goes on at the start of the next).
-inline std::string Chars(int row, int column, int count) {
+// One byte (the character or the attribute) of each of count cells from (row, column), 1-based,
+// in screen order: a read past the end of a row goes on at the start of the next.
+inline std::string CellBytes(int row, int column, int count, std::uint8_t Cell::*part) {
   std::string out;
   for (int i = 0; i < count; ++i) {
     const int at = (row - 1) * kScreenColumns + (column - 1) + i;
-    out += static_cast<char>(ReadCell(at / kScreenColumns, at % kScreenColumns).ch);
+    out += static_cast<char>(ReadCell(at / kScreenColumns, at % kScreenColumns).*part);
   }
   return out;
 }
-
-// The attributes of count cells from (row, column), 1-based, in screen order, one byte each.
+inline std::string Chars(int row, int column, int count) {
+  return CellBytes(row, column, count, &Cell::ch);
+}
 inline std::string Attrs(int row, int column, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    const int at = (row - 1) * kScreenColumns + (column - 1) + i;
-    out += static_cast<char>(ReadCell(at / kScreenColumns, at % kScreenColumns).attr);
-  }
-  return out;
+  return CellBytes(row, column, count, &Cell::attr);
 }
 
 inline int Attr(int row, int column) { return ReadCell(row - 1, column - 1).attr; }
