@@ -1,6 +1,6 @@
-// Test support for the run control in-process: frozen time, pauses off, a power-on screen,
-// OMBPATH and GTPATH set for the test and put back afterwards, and readers of video memory in the
-// screen toolkit's 1-based rows and columns.
+// Test support for the run control in-process: frozen time, pauses off, a power-on screen (the
+// seams are reset around every test), environment variables set for a scope, and DOS text and
+// node-list lines; screen_reader.h reads video memory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "platform/local_time.h"
 #include "platform/pause.h"
 #include "platform/video.h"
+#include "support/screen_reader.h"
 #include "support/temp_dir.h"
 
 namespace telvo::test {
@@ -48,33 +49,12 @@ class RunTest : public ::testing::Test {
   void SetUp() override {
     ResetVideo();
     pauseSettings.enabled = false;
-    pauseSettings.asked.clear();
     Freeze(2026, 12, 7);  // a Monday
-  }
-  void TearDown() override {
-    pauseSettings.enabled = true;
-    frozenTime.frozen = false;
   }
 
   static void Freeze(int year, int month, int day, int hour = 10, int minute = 0) {
     frozenTime.frozen = true;
     frozenTime.at = LocalTime{year, month, day, hour, minute, 0, 0.0};
-  }
-
-  // The characters of count cells from (row, column), 1-based.
-  static std::string Chars(int row, int column, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += static_cast<char>(ReadCell(row - 1, column - 1 + i).ch);
-    return out;
-  }
-  static int Attr(int row, int column) { return ReadCell(row - 1, column - 1).attr; }
-  static int Char(int row, int column) { return ReadCell(row - 1, column - 1).ch; }
-  // The first column of row that is not blank, 0 when the row is blank.
-  static int FirstInk(int row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      if (Char(row, column) != ' ') return column;
-    }
-    return 0;
   }
 };
 

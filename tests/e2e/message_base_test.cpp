@@ -1,0 +1,467 @@
+// The message base against what a hostile world does to a run of build/telvo: closed and
+// stalled standard descriptors, broken symbolic links, inputs that never end or never come,
+// a request text that is the message file, huge lines, a leftover of a dead run, a roll-back that
+// fails, and reports that must stay readable. Every case checks the files byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/base_reader.h"
+#include "e2e/e2e_host.h"
+
+namespace telvo {
+namespace {
+
+using namespace test;
+using Clock = std::chrono::steady_clock;
+
+const char* const kDate = "2026-12-07 10:00:00";  // a Monday
+const char* const kStrace = "/usr/bin/strace";
+
+// How a child's standard descriptors are set up: a file in the scratch directory, closed, or a
+// descriptor of the test's.
+constexpr int kToScratch = -2;
+constexpr int kClosed = -1;
+
+struct Child {
+  pid_t pid = -1;
+};
+
+// Starts program (build/telvo unless given) on the host with args; fd 0 is /dev/null, fd 1 and
+// 2 as asked.
+Child Start(const SampleHost& host, const std::vector<std::string>& args, int out = kToScratch,
+            int err = kToScratch, int in = kToScratch, const std::string& program = TELVO_BINARY,
+            const EnvChanges& extra = {}) {
+  EnvChanges changes = host.Environment(kDate);
+  for (const auto& [name, value] : extra) changes[name] = value;
+  std::vector<std::string> envText = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=dumb"};
+  if (const char* tz = std::getenv("TZ")) envText.push_back(std::string("TZ=") + tz);
+  for (const auto& [name, value] : changes) {
+    if (value) envText.push_back(name + "=" + *value);
+  }
+  std::vector<std::string> argText = {program};
+  argText.insert(argText.end(), args.begin(), args.end());
+  const std::string outPath = (host.scratch.path() / "stdout").string();
+  const std::string errPath = (host.scratch.path() / "stderr").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const auto place = [](int target, int given, const std::string& path, int flags) {
+      if (given == kClosed) {
+        close(target);
+      } else if (given == kToScratch) {
+        const int fd = open(path.c_str(), flags, 0644);
+        dup2(fd, target);
+        if (fd != target) close(fd);
+      } else {
+        dup2(given, target);
+      }
+    };
+    place(0, in, "/dev/null", O_RDONLY);
+    place(1, out, outPath, O_WRONLY | O_CREAT | O_TRUNC);
+    place(2, err, errPath, O_WRONLY | O_CREAT | O_TRUNC);
+    std::vector<char*> argv;
+    for (std::string& arg : argText) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : envText) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return {pid};
+}
+
+struct Ended {
+  int status = -1;
+  std::string out;
+  std::string err;
+  long maxRssKiB = 0;
+};
+
+// Waits for the child at most timeout (then kills it and fails).
+Ended Wait(const SampleHost& host, Child child,
+           std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+  const auto deadline = Clock::now() + timeout;
+  int wstatus = 0;
+  rusage usage{};
+  while (wait4(child.pid, &wstatus, WNOHANG, &usage) == 0) {
+    if (Clock::now() > deadline) {
+      kill(child.pid, SIGKILL);
+      wait4(child.pid, &wstatus, 0, &usage);
+      ADD_FAILURE() << "the run did not end in time";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Ended ended;
+  ended.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  ended.maxRssKiB = usage.ru_maxrss;
+  const auto read = [](const fs::path& file) { return fs::exists(file) ? ReadBytes(file) : ""; };
+  ended.out = read(host.scratch.path() / "stdout");
+  ended.err = read(host.scratch.path() / "stderr");
+  return ended;
+}
+
+Ended RunOn(const SampleHost& host, const std::vector<std::string>& args) {
+  return Wait(host, Start(host, args));
+}
+
+std::string Sub(std::string text, const SampleHost& host) {
+  for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) {
+    text.replace(at, 6, host.root());
+  }
+  return text;
+}
+
+// Runs args and checks that it left the message base byte for byte as it was.
+Ended RunLeavingTheBase(const SampleHost& host, const std::vector<std::string>& args) {
+  const auto before = Snapshot(host.area());
+  const Ended ended = RunOn(host, args);
+  EXPECT_EQ(Snapshot(host.area()), before) << "the base changed";
+  return ended;
+}
+
+// The message base after a normal run of args on a fresh host: the reference for the others.
+std::map<std::string, std::string> ReferenceArea(const std::vector<std::string>& args) {
+  SampleHost host;
+  EXPECT_EQ(RunOn(host, args).status, 0);
+  return Snapshot(host.area());
+}
+
+class MessageBaseE2e : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_FALSE(FaketimeLibrary().empty()) << "libfaketimeMT.so.1 not found";
+  }
+};
+
+TEST_F(MessageBaseE2e, ClosedStandardDescriptorsNeverBecomeTheBase) {
+  const std::vector<std::string> args = {"NOW", "123/045", "234/567"};
+  const auto reference = ReferenceArea(args);
+  struct Case {
+    const char* name;
+    int in, out, err;
+  };
+  for (const Case& c : {Case{"stdout", kToScratch, kClosed, kToScratch},
+                        Case{"stderr", kToScratch, kToScratch, kClosed},
+                        Case{"all three", kClosed, kClosed, kClosed}}) {
+    SampleHost host;
+    const Ended ended = Wait(host, Start(host, args, c.out, c.err, c.in));
+    EXPECT_EQ(ended.status, 0) << c.name;
+    EXPECT_EQ(Snapshot(host.area()), reference) << c.name;
+  }
+}
+
+// A log reader that has stopped reading must not keep the base locked: the plain line is
+// printed after the lock is released, so a second run goes on at once.
+TEST_F(MessageBaseE2e, AStalledStandardOutputDoesNotHoldTheLock) {
+  SampleHost host;
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'f');
+  while (write(pipeFds[1], filler.data(), filler.size()) > 0) {
+  }
+  fcntl(pipeFds[1], F_SETFL, 0);
+  const Child stalled = Start(host, {"NOW", "123/045"}, pipeFds[1]);
+  close(pipeFds[1]);
+  // Wait until its message is in, then start a second run beside it.
+  const auto control = host.area() / "MESSAGE.CTL";
+  const auto size = fs::file_size(control);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (fs::file_size(control) == size && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(fs::file_size(control), size + 128);
+  const auto started = Clock::now();
+  const Ended other =
+      Wait(host, Start(host, {"NOW", "234/567"}, kClosed, kClosed), std::chrono::seconds(20));
+  EXPECT_EQ(other.status, 0);
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "the second run waited";
+  std::string drained;
+  char buffer[65536];
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    drained.append(buffer, got);
+  close(pipeFds[0]);
+  EXPECT_EQ(Wait(host, stalled).status, 0);
+  EXPECT_NE(drained.find("Writing Msg #48"), std::string::npos);
+  const BaseReading base = ReadBase(host.area());
+  ASSERT_GE(base.numbers.size(), 2u);
+  EXPECT_EQ(base.numbers.back(), 49);
+  EXPECT_TRUE(base.problems.empty());
+}
+
+struct BrokenCase {
+  const char* name;
+  const char* link;  // replaced by a symbolic link into a share that is not mounted
+  std::vector<std::string> args;
+  std::function<void(const SampleHost&)> setup;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenLinks : public MessageBaseE2e, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenLinks, EndTheRunWithAClearErrorAndTouchNothing) {
+  const BrokenCase& c = GetParam();
+  SampleHost host;
+  if (c.setup) c.setup(host);
+  const fs::path link = host.drive.path() / c.link;
+  fs::remove(link);
+  fs::create_symlink(host.drive.path() / "unmounted" / "share" / link.filename(), link);
+  const auto before = Snapshot(host.drive.path());
+  const Ended ended = Wait(host, Start(host, c.args), std::chrono::seconds(20));
+  EXPECT_EQ(ended.status, 66) << ended.err;
+  EXPECT_EQ(ended.err, "telvo: Broken symbolic link: " + link.string() + "\n");
+  EXPECT_EQ(Snapshot(host.drive.path()), before);
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenLinks,
+    ::testing::Values(
+        BrokenCase{"MessageFile", "GT/MAIN/GTMSGS/00005.MES", {"NOW", "123/045"}, nullptr},
+        BrokenCase{"ControlFile", "GT/MAIN/MESSAGE.CTL", {"NOW", "123/045"}, nullptr},
+        BrokenCase{"NodeList", "GT/NODELIST.BBS", {"NOW", "123/045"}, nullptr},
+        BrokenCase{"TextList", "TELVO/TEXTS.LST", {"NOW", "/T:TEXTS.LST", "123/045"}, nullptr},
+        BrokenCase{"ListFile", "TELVO/BOARDS.LST", {"NOW", "/N:BOARDS.LST"}, nullptr},
+        BrokenCase{"RequestText",
+                   "TELVO/GONE.TXT",
+                   {"NOW", "/T:ONE.LST", "123/045"},
+                   [](const SampleHost& host) {
+                     host.Write("TELVO/ONE.LST", "C:\\TELVO\\GONE.TXT\r\n");
+                   }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Request texts that never end, or never come: the run ends, and nothing is written.
+TEST_F(MessageBaseE2e, EndlessAndSilentRequestTextsEndTheRun) {
+  {
+    SampleHost host;
+    host.Write("TELVO/ONE.LST", "/dev/zero\r\n");
+    const Ended ended = RunLeavingTheBase(host, {"NOW", "/T:ONE.LST", "123/045"});
+    EXPECT_EQ(ended.status, 65);
+    EXPECT_EQ(ended.err, "telvo: Input too large (over 64 MiB): /dev/zero\n");
+  }
+  struct Case {
+    const char* name;
+    bool writer;  // a writer holds the FIFO open and writes nothing
+    int signal;
+  };
+  for (const Case& c : {Case{"nobody writes, SIGTERM", false, SIGTERM},
+                        Case{"a silent writer, SIGTERM", true, SIGTERM},
+                        Case{"a silent writer, SIGINT", true, SIGINT},
+                        Case{"nobody writes, SIGHUP", false, SIGHUP}}) {
+    SampleHost host;
+    const fs::path fifo = host.own() / "SILENT.TXT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    host.Write("TELVO/ONE.LST", "C:\\TELVO\\SILENT.TXT\r\n");
+    const int writer = c.writer ? open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    const auto before = Snapshot(host.area());
+    const Child child = Start(host, {"NOW", "/T:ONE.LST", "123/045"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(child.pid, c.signal);
+    const auto signalled = Clock::now();
+    const Ended ended = Wait(host, child, std::chrono::seconds(10));
+    EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3)) << c.name;
+    EXPECT_EQ(ended.status, 128 + c.signal) << c.name << ": " << ended.err;
+    EXPECT_EQ(ended.err, Sub("telvo: Stopped by signal " + std::to_string(c.signal) +
+                                 ": {root}/TELVO/SILENT.TXT\n",
+                             host))
+        << c.name;
+    EXPECT_EQ(Snapshot(host.area()), before) << c.name;
+    if (writer >= 0) close(writer);
+    // The lock went with the run: the next run writes its message.
+    EXPECT_EQ(RunOn(host, {"NOW", "123/045"}).status, 0) << c.name;
+  }
+}
+
+TEST_F(MessageBaseE2e, ARequestTextThatIsTheMessageFileIsRefused) {
+  SampleHost host;
+  host.Write("TELVO/ONE.LST", "C:\\GT\\MAIN\\GTMSGS\\00005.MES\r\n");
+  const Ended ended = RunLeavingTheBase(host, {"NOW", "/T:ONE.LST", "123/045"});
+  EXPECT_EQ(ended.status, 65);
+  EXPECT_EQ(ended.err, Sub("telvo: Request text is the message file being written: "
+                           "{root}/GT/MAIN/GTMSGS/00005.MES\n",
+                           host));
+}
+
+// A line of any length is copied in pieces; past the size no request text reaches, the run
+// ends. Memory stays small either way.
+TEST_F(MessageBaseE2e, HugeLinesTakeLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr long kMaxRssKiB = 1024 * 1024;  // the sanitizers' shadow memory comes on top
+#else
+  constexpr long kMaxRssKiB = 48 * 1024;
+#endif
+  {
+    SampleHost host;
+    const fs::path fifo = host.own() / "HUGE.TXT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    host.Write("TELVO/ONE.LST", "C:\\TELVO\\HUGE.TXT\r\n");
+    const auto before = Snapshot(host.area());
+    const pid_t writer = fork();
+    if (writer == 0) {
+      // 300 MB of one line without a line end, into the FIFO.
+      execl("/bin/sh", "sh", "-c",
+            ("head -c 314572800 /dev/zero | tr '\\0' x > '" + fifo.string() + "' 2>/dev/null")
+                .c_str(),
+            nullptr);
+      _exit(127);
+    }
+    const Ended ended = RunOn(host, {"NOW", "/T:ONE.LST", "123/045"});
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(ended.status, 65) << ended.err;
+    EXPECT_EQ(ended.err,
+              Sub("telvo: Input too large (over 64 MiB): {root}/TELVO/HUGE.TXT\n", host));
+    EXPECT_LT(ended.maxRssKiB, kMaxRssKiB);
+    EXPECT_EQ(Snapshot(host.area()), before);
+  }
+  {
+    SampleHost host;
+    const std::string line(40 * 1024 * 1024, 'y');
+    host.Write("TELVO/BIG.TXT", line);
+    host.Write("TELVO/ONE.LST", "C:\\TELVO\\BIG.TXT\r\n");
+    const Ended ended = RunOn(host, {"NOW", "/T:ONE.LST", "123/045"});
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_LT(ended.maxRssKiB, kMaxRssKiB);
+    const BaseReading base = ReadBase(host.area());
+    ASSERT_EQ(base.texts.count(48), 1u);
+    EXPECT_EQ(base.texts.at(48).substr(0, 7 + line.size() + 2), "\x18SOM7\r\n" + line + "\r\n");
+  }
+}
+
+TEST_F(MessageBaseE2e, ListFileLinesTooLongToJudgeStopTheRun) {
+  const std::string longLine(70000, '1');
+  SampleHost host;
+  host.Write("TELVO/BOARDS.LST", "123/045\r\n" + longLine + "\r\n");
+  const Ended ended = RunLeavingTheBase(host, {"NOW", "/N:BOARDS.LST"});
+  EXPECT_EQ(ended.status, 65);
+  EXPECT_EQ(ended.err,
+            Sub("telvo: Line too long (over 65536 bytes): {root}/TELVO/BOARDS.LST\n", host));
+  // Lines after the 25th are only counted: their length changes nothing.
+  SampleHost counted;
+  std::string list = "123/045\r\n";
+  for (int i = 0; i < 30; ++i) list += (i == 28 ? longLine : std::string()) + "\r\n";
+  counted.Write("TELVO/BOARDS.LST", list);
+  const Ended fine = RunOn(counted, {"NOW", "/N:BOARDS.LST"});
+  EXPECT_EQ(fine.status, 0) << fine.err;
+}
+
+TEST_F(MessageBaseE2e, ALeftoverOfADeadRunIsCutBackAndSaidSo) {
+  SampleHost host;
+  const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+  const std::string whole = ReadBytes(file);
+  WriteBytes(file, whole + "\x18SOM7\r\nhalf a mess");
+  const Ended ended = RunOn(host, {"NOW", "123/045"});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_TRUE(ended.out.starts_with(
+      "Cut back unfinished Msg #48 in 00005.MES (18 bytes left by a run that ended before its "
+      "record)\n"))
+      << ended.out;
+  EXPECT_EQ(ended.err, "telvo: Cut back an unfinished message #48 (18 bytes from offset " +
+                           std::to_string(whole.size()) +
+                           ", left by a run that ended before its record): " + file.string() +
+                           "\n");
+  const BaseReading base = ReadBase(host.area());
+  EXPECT_TRUE(base.problems.empty());
+  EXPECT_EQ(base.numbers.back(), 48);
+  const std::string after = ReadBytes(file);
+  EXPECT_TRUE(after.starts_with(whole + "\x18SOM7\r\n"));
+  EXPECT_EQ(after.find("half a mess"), std::string::npos);
+}
+
+// A roll-back that fails is reported after the error that caused it, and the run ends with the
+// roll-back's status.
+TEST_F(MessageBaseE2e, AFailedRollBackIsReportedAfterItsCause) {
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
+#endif
+  SampleHost host;
+  const std::string control = (host.area() / "MESSAGE.CTL").string();
+  const Ended ended =
+      Wait(host, Start(host,
+                       {"-f", "-o", "/dev/null", "-P", control, "-e", "trace=pwrite64,ftruncate",
+                        "-e", "inject=pwrite64:error=ENOSPC", "-e", "inject=ftruncate:error=EROFS",
+                        TELVO_BINARY, "NOW", "123/045"},
+                       kToScratch, kToScratch, kToScratch, kStrace));
+  EXPECT_EQ(ended.status, 73);
+  EXPECT_EQ(ended.err, "telvo: Disk full: " + control +
+                           "\ntelvo: Roll-back failed: Disk is write-protected: " + control + "\n");
+  // The text went again; only the record's cut failed, and that record was never written.
+  const BaseReading base = ReadBase(host.area());
+  EXPECT_EQ(base.numbers.back(), 47);
+  EXPECT_EQ(base.texts.count(48), 0u);
+}
+
+TEST_F(MessageBaseE2e, ReportsShowInvisibleCharactersAndShortenLongPaths) {
+  SampleHost host;
+  const std::string hidden = host.root() + "/NO\xE2\x80\xAEgt";  // U+202E, right-to-left
+  Ended ended = Wait(host, Start(host, {"NOW", "123/045"}, kToScratch, kToScratch, kToScratch,
+                                 TELVO_BINARY, {{"GTPATH", hidden}}));
+  EXPECT_EQ(ended.status, 66);
+  EXPECT_EQ(ended.err, "telvo: Path not found: " + host.root() + "/NO<U+202E>gt/schedule.bbs\n");
+
+  const std::string deep = host.root() + "/" + std::string(100000, 'd');
+  ended = Wait(host, Start(host, {"NOW", "123/045"}, kToScratch, kToScratch, kToScratch,
+                           TELVO_BINARY, {{"GTPATH", deep}}));
+  EXPECT_EQ(ended.status, 66);
+  EXPECT_LT(ended.err.size(), 300u) << ended.err.size();
+  EXPECT_TRUE(ended.err.starts_with("telvo: Path not found: " + host.root())) << ended.err;
+  EXPECT_TRUE(ended.err.ends_with("dddd/schedule.bbs\n")) << ended.err;
+}
+
+// A text list that is there is only read (a read-only one works); inputs that are there but
+// cannot be read say so.
+TEST_F(MessageBaseE2e, InputsAreOpenedForReadingAndSayWhyTheyCannotBe) {
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
+#endif
+  SampleHost host;
+  const std::string list = (host.own() / "TEXTS.LST").string();
+  const std::string log = (host.scratch.path() / "trace").string();
+  Ended ended = Wait(host, Start(host,
+                                 {"-f", "-o", log, "-P", list, "-e", "trace=openat", TELVO_BINARY,
+                                  "NOW", "/T:TEXTS.LST", "123/045"},
+                                 kToScratch, kToScratch, kToScratch, kStrace));
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  const std::string trace = ReadBytes(log);
+  EXPECT_NE(trace.find("O_RDONLY"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("O_RDWR"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("O_WRONLY"), std::string::npos) << trace;
+
+  SampleHost denied;
+  const std::string text = (denied.own() / "REQ1.TXT").string();
+  denied.Write("TELVO/ONE.LST", "C:\\TELVO\\REQ1.TXT\r\n");
+  const auto before = Snapshot(denied.area());
+  ended = Wait(denied,
+               Start(denied,
+                     {"-f", "-o", "/dev/null", "-P", text, "-e", "trace=openat", "-e",
+                      "inject=openat:error=EACCES", TELVO_BINARY, "NOW", "/T:ONE.LST", "123/045"},
+                     kToScratch, kToScratch, kToScratch, kStrace));
+  EXPECT_EQ(ended.status, 66);
+  EXPECT_EQ(ended.err, "telvo: File access denied: " + text + "\n");
+  EXPECT_EQ(Snapshot(denied.area()), before);
+
+  SampleHost directory;
+  fs::create_directory(directory.own() / "ADIR");
+  directory.Write("TELVO/ONE.LST", "C:\\TELVO\\ADIR\r\n");
+  ended = RunLeavingTheBase(directory, {"NOW", "/T:ONE.LST", "123/045"});
+  EXPECT_EQ(ended.status, 66);
+  EXPECT_EQ(ended.err, Sub("telvo: File access denied: {root}/TELVO/ADIR\n", directory));
+}
+
+}  // namespace
+}  // namespace telvo

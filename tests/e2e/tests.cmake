@@ -1,0 +1,24 @@
+# Tests that run a whole program: build/telvo on a sample host (files, transcript, dry run, its
+# options, broken links and stalled descriptors), and telvo_one_request under killed and failing
+# system calls and eight at once. Then the scripts that drive build/telvo on a real terminal
+# (tmux, with the date set by faketime) and on a pseudo-terminal (the set-up errors' bells).
+target_sources(telvo_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/concurrency_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/crash_sweep_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dry_run_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fault_sweep_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/message_base_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_options_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_test.cpp)
+
+set(TELVO_FAKETIME_DIRS /usr/lib/x86_64-linux-gnu/faketime /usr/lib/aarch64-linux-gnu/faketime
+                        /usr/lib/i386-linux-gnu/faketime /usr/lib/faketime /usr/local/lib/faketime)
+find_file(TELVO_FAKETIME_LIB libfaketimeMT.so.1 PATHS ${TELVO_FAKETIME_DIRS} NO_DEFAULT_PATH)
+
+add_test(NAME run_screen_tmux
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/tmux_run_screen.py
+          $<TARGET_FILE:telvo> ${CMAKE_SOURCE_DIR} ${TELVO_FAKETIME_LIB})
+set_tests_properties(run_screen_tmux PROPERTIES TIMEOUT 120)
+
+add_test(NAME setup_error_bells_pty
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pty_bells.py $<TARGET_FILE:telvo>)

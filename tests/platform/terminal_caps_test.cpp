@@ -1,0 +1,121 @@
+// What the presenter takes from real terminfo entries: no screen where terminfo cannot drive one,
+// colours with red and blue swapped (bold where there are no colours), padding interpreted, the
+// PC palette for direct colour, and glyphs that follow the character set and the locale.
+#include "platform/terminal_caps.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/terminal_entries.h"
+#include "platform/terminal_frame.h"
+
+namespace telvo {
+namespace {
+
+using test::Blank;
+using test::Count;
+using test::Load;
+
+TEST(TerminalCaps, NoScreenWhereTerminfoCannotDriveOne) {
+  for (const char* term : {"", "dumb", "no-such-terminal-type"}) {
+    TerminalCaps caps;
+    EXPECT_FALSE(LoadTerminalCaps(term, caps)) << term;
+  }
+  for (const char* term : {"xterm-256color", "xterm", "linux", "vt100", "screen"}) {
+    TerminalCaps caps;
+    EXPECT_TRUE(LoadTerminalCaps(term, caps)) << term;
+  }
+}
+
+TEST(TerminalCaps, ColoursSwapRedAndBlueAndFallBackToBold) {
+  const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(AnsiColour(pc), ansi[pc]) << pc;
+
+  TerminalCaps full = Load("xterm-256color");
+  EXPECT_EQ(full.colours, 16);
+  EXPECT_EQ(full.pen[0x1C], "\x1b(B\x1b[m\x1b[91m\x1b[44m");         // light red on blue
+  EXPECT_EQ(full.pen[0x9E], "\x1b(B\x1b[m\x1b[5m\x1b[93m\x1b[44m");  // blinking yellow
+  TerminalCaps eight = Load("xterm");
+  EXPECT_EQ(eight.colours, 8);
+  EXPECT_EQ(eight.pen[0x1C], "\x1b(B\x1b[m\x1b[1m\x1b[31m\x1b[44m");  // bright as bold
+  EXPECT_EQ(eight.pen[0x78], "\x1b(B\x1b[m\x1b[1m\x1b[30m\x1b[47m");
+  EXPECT_EQ(Load("linux").colours, 8);
+  EXPECT_EQ(Load("vt100").colours, 0);
+}
+
+// Every string is ready to send: padding interpreted, never "$<" (vt100 pads nearly all of its).
+TEST(TerminalCaps, PaddingIsInterpretedNeverSent) {
+  for (const char* term : {"vt100", "vt220", "xterm", "linux", "ansi"}) {
+    TerminalCaps caps = Load(term);
+    std::string all = caps.takeOver + caps.handBack + caps.clear + caps.hideCursor +
+                      caps.showCursor + caps.bell + caps.enterLineDrawing + caps.exitLineDrawing +
+                      caps.insertStart + caps.insertEnd;
+    for (const std::string& pen : caps.pen) all += pen;
+    for (const std::string& move : caps.moveTo) all += move;
+    EXPECT_EQ(all.find("$<"), std::string::npos) << term;
+  }
+  EXPECT_EQ(Load("vt100").Move(0, 0), "\x1b[1;1H");
+}
+
+TEST(TerminalCaps, DirectColourTakesThePcPalette) {
+  TerminalCaps direct = Load("xterm-direct");
+  EXPECT_TRUE(direct.directColour);
+  // Brown on blue, and bright white on red: the CGA values, not the colour numbers.
+  EXPECT_EQ(direct.pen[0x16], "\x1b(B\x1b[m\x1b[38:2::170:85:0m\x1b[48:2::0:0:170m");
+  EXPECT_EQ(direct.pen[0x4F], "\x1b(B\x1b[m\x1b[38:2::255:255:255m\x1b[48:2::170:0:0m");
+  EXPECT_FALSE(Load("xterm-256color").directColour);
+  EXPECT_EQ(PcPaletteRgb(6), 0xAA5500);
+  EXPECT_EQ(PcPaletteRgb(8), 0x555555);
+}
+
+// Outside UTF-8 the frames use the terminal's line drawing where its acsc has them as ASCII
+// (double lines as single ones), plain ASCII otherwise, and nothing above 7F is ever sent.
+TEST(TerminalCaps, GlyphsFollowTheCharacterSet) {
+  struct Case {
+    const char* term;
+    bool utf8;
+    std::string doubleEdge, corner, sharpS;
+    bool lineDrawing;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, "\u2550", "\u2554", "\u00df", false},
+      {"vt100", false, "q", "l", "B", true},
+      {"linux", false, "q", "l", "B", true},
+      {"ansi", false, "=", "+", "B", false},  // its acsc maps to bytes above 7F
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps;
+    ASSERT_TRUE(LoadTerminalCaps(c.term, caps, c.utf8)) << c.term;
+    EXPECT_EQ(caps.glyphs[0xCD].bytes, c.doubleEdge) << c.term;
+    EXPECT_EQ(caps.glyphs[0xC9].bytes, c.corner) << c.term;
+    EXPECT_EQ(caps.glyphs[0xE1].bytes, c.sharpS) << c.term;
+    EXPECT_EQ(caps.glyphs[0xC9].lineDrawing, c.lineDrawing) << c.term;
+    EXPECT_EQ(caps.glyphs['A'].bytes, "A") << c.term;
+    if (c.utf8) continue;
+    for (const TerminalGlyph& glyph : caps.glyphs) {
+      ASSERT_EQ(glyph.bytes.size(), 1u) << c.term;
+      auto byte = static_cast<unsigned char>(glyph.bytes[0]);
+      EXPECT_TRUE(byte >= 0x20 && byte <= 0x7E) << c.term << " " << int(byte);
+    }
+  }
+}
+
+TEST(TerminalCaps, LocaleCharacterSetDecidesUtf8) {
+  const char* saved = getenv("LC_ALL");
+  std::string keep = saved != nullptr ? saved : "";
+  for (auto [locale, utf8] :
+       {std::pair{"C", false}, std::pair{"POSIX", false}, std::pair{"C.UTF-8", true}}) {
+    setenv("LC_ALL", locale, 1);
+    EXPECT_EQ(LocaleUsesUtf8(), utf8) << locale;
+  }
+  if (saved != nullptr)
+    setenv("LC_ALL", keep.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace telvo

@@ -1,0 +1,50 @@
+// The program's own options as parsed in-process: where the command tail starts, whether the run
+// is a dry run, and the usage text.
+#include "run/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace telvo::test {
+namespace {
+
+// Where the command tail starts and whether the run is a dry run.
+TEST(ProgramOptionsText, FirstWordAndDryRun) {
+  struct Case {
+    std::vector<const char*> argv;
+    int firstWord;
+    bool dryRun;
+  };
+  for (const Case& c : {Case{{"telvo"}, 1, false}, Case{{"telvo", "NOW"}, 1, false},
+                        Case{{"telvo", "--dry-run"}, 2, true},
+                        Case{{"telvo", "--dry-run", "NOW", "--dry-run"}, 2, true},
+                        Case{{"telvo", "--", "--dry-run"}, 2, false},
+                        Case{{"telvo", "--dry-run", "--dry-run", "--", "--", "NOW"}, 4, true}}) {
+    const ProgramOptions options =
+        ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(options.end, OptionsEnd::kRun);
+    EXPECT_EQ(options.firstWord, c.firstWord) << c.argv.size();
+    EXPECT_EQ(options.dryRun, c.dryRun) << c.argv.size();
+  }
+}
+
+// The usage text: every line fits 80 columns, and it names every day word, mode, option and
+// variable.
+TEST(ProgramOptionsText, HelpNamesEverythingWithin80Columns) {
+  const std::string help = HelpText();
+  ASSERT_TRUE(help.ends_with("\n"));
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+  for (const char* word :
+       {"NOW", "1 to 31", "SUN MON TUE WED THU FRI SAT", "/T:TEXTLIST", "/N:LISTFILE", "ADDRESS...",
+        "--dry-run", "--help", "--version", "OMBPATH", "GTPATH", "TELVO_DRIVE_C", "man telvo"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace
+}  // namespace telvo::test
