@@ -14,6 +14,8 @@ namespace telvo {
 
 PauseSettings pauseSettings;
 
+void SetPausesEnabled(bool enabled) { pauseSettings.enabled = enabled; }
+
 namespace {
 
 timespec SteadyNow() {

@@ -21,6 +21,7 @@ struct TerminalGlyph {
   bool lineDrawing = false;
 };
 
+// Everything the presenter sends to the terminal, made ready by LoadTerminalCaps.
 struct TerminalCaps {
   int colours = 0;            // 16, 8, or 0 (no colour: bold and reverse stand in)
   bool directColour = false;  // setaf/setab take 24-bit RGB: the PC palette's own values are sent

@@ -20,7 +20,9 @@ inline constexpr int kTimeOffset = 107;
 inline constexpr int kWeekdayOffset = 113;
 inline constexpr int kNodeOffset = 116;
 inline constexpr int kFlagOffset = 118;
+// The width of the sender, receiver and subject fields.
 inline constexpr int kNameWidth = 31;
+// The highest message number a base holds: a base whose last message has it is full.
 inline constexpr int kLastMessageNumber = 32767;
 
 // How long a run waits for another run's lock on the message base before it gives up (tests
@@ -28,6 +30,7 @@ inline constexpr int kLastMessageNumber = 32767;
 struct MessageBaseSettings {
   int lockWaitMs = 30000;
 };
+// The message base's seam; the program keeps the defaults.
 extern MessageBaseSettings messageBaseSettings;
 
 // The number the next message takes: the message number of the control file's last record plus
