@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/record_file.h"
-#include "run/run_context.h"
 
 namespace telvo {
 
@@ -64,15 +63,15 @@ void AppendMessageRecord(int number, const std::string& receiverName, RecordFile
                          const std::string& flag);
 
 // The record of the next message in one step, with the time read from the clock: for a record
-// whose text is written elsewhere. Sets run.messageNumber and gives the message file name
-// ("00005.MES"), its start-of-message line (18 hex, "SOM7") and the greeting name (the
-// receiver's first word). Raises as NextMessageNumber, writing nothing.
-void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFile& control,
-                      const std::string& senderName, const std::string& subject,
-                      const std::string& date, const std::string& address,
-                      const std::string& weekday, const std::string& flag,
-                      std::string& messageFileName, std::string& startOfMessage,
-                      std::string& greetingName);
+// whose text is written elsewhere. Returns the message number (for run.messageNumber) and gives
+// the message file name ("00005.MES"), its start-of-message line (18 hex, "SOM7") and the
+// greeting name (the receiver's first word). Raises as NextMessageNumber, writing nothing.
+int AddMessageRecord(const std::string& receiverName, RecordFile& control,
+                     const std::string& senderName, const std::string& subject,
+                     const std::string& date, const std::string& address,
+                     const std::string& weekday, const std::string& flag,
+                     std::string& messageFileName, std::string& startOfMessage,
+                     std::string& greetingName);
 
 // Everything before the receiver name's first blank; the whole name when it holds none.
 std::string GreetingName(const std::string& receiverName);
