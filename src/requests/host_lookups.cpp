@@ -81,6 +81,7 @@ bool SysopBoardName(const std::string& hostDir, std::string& name) {
 // The two schedule rules and the two own-board rules, each pair side by side: they differ on
 // purpose (see host_lookups.h).
 
+// Deliberately apart from ScheduleAddressThreeChars: start-up takes the rest of any NET/NODE line.
 std::string ScheduleAddressRestOfLine(const std::string& hostDir) {
   std::string net;
   std::string node;
@@ -93,6 +94,7 @@ std::string ScheduleAddressRestOfLine(const std::string& hostDir) {
   return net + "/" + node;
 }
 
+// Deliberately apart from ScheduleAddressRestOfLine: requests take three characters after NET=.
 std::string ScheduleAddressThreeChars(const std::string& hostDir) {
   std::string net;
   std::string node;
@@ -105,6 +107,7 @@ std::string ScheduleAddressThreeChars(const std::string& hostDir) {
   return net + "/" + node;
 }
 
+// Deliberate near-copy of ReadOwnBoardAsListed: start-up strips "*+-" and keeps leading blanks.
 void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
                           std::string& boardName, std::string& sysopName) {
   const bool nameFromSysopFile =
@@ -121,6 +124,7 @@ void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddr
   }
 }
 
+// Deliberate near-copy of ReadOwnBoardStripped: requests keep "*+-" and trim both ends.
 void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
                           std::string& boardName, std::string& sysopName) {
   const bool nameFromSysopFile =
