@@ -14,8 +14,6 @@ namespace telvo {
 
 PauseSettings pauseSettings;
 
-void SetPausesEnabled(bool enabled) { pauseSettings.enabled = enabled; }
-
 namespace {
 
 timespec SteadyNow() {
@@ -53,5 +51,8 @@ void Pause(int ms) {
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
+
+
+void SetPausesEnabled(bool enabled) { pauseSettings.enabled = enabled; }
 
 }  // namespace telvo
