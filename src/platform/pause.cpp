@@ -52,7 +52,6 @@ void Pause(int ms) {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-
 void SetPausesEnabled(bool enabled) { pauseSettings.enabled = enabled; }
 
 }  // namespace telvo
