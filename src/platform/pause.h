@@ -12,6 +12,7 @@ struct PauseSettings {
   std::vector<int> asked;  // every pause asked for, in milliseconds, in order (also when off)
 };
 
+// The one instance, read by every Pause.
 extern PauseSettings pauseSettings;
 
 // The program's switch: pauses on for a run with a screen, off for one without a screen or a dry

@@ -47,6 +47,7 @@ struct TerminalCaps {
   std::array<TerminalGlyph, 256> glyphs;
   std::vector<std::string> moveTo;  // kScreenCells cursor motions, row-major
 
+  // The cursor motion to row and column (from 0).
   const std::string& Move(int row, int column) const {
     return moveTo[static_cast<std::size_t>(row * kScreenColumns + column)];
   }
