@@ -56,7 +56,7 @@ struct TerminalCaps {
 // The terminal type as the presenter can drive it, with glyphs for a UTF-8 or a non-UTF-8
 // character set. False (no screen) when term is empty or "dumb", terminfo does not know it, or it
 // cannot address the cursor.
-bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true);
+[[nodiscard]] bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true);
 
 // True when the character set of the user's locale (LC_ALL, LC_CTYPE, LANG) is UTF-8.
 bool LocaleUsesUtf8();

@@ -32,7 +32,7 @@ std::string ReceiverName(const std::string& hostDir, const std::string& address)
 // The message area a GTMDIR.BBS line names, when it names one: the line's first character is
 // not a blank, after its first two characters and any blanks comes "~", and the directory runs
 // from there to the first blank or comma.
-bool MessageAreaOfLine(const std::string& line, std::string& directory);
+[[nodiscard]] bool MessageAreaOfLine(const std::string& line, std::string& directory);
 
 // Sets messageDir to the area of the first GTMDIR.BBS line that names one; else leaves it.
 void FindMessageArea(const std::string& hostDir, std::string& messageDir);
