@@ -5,9 +5,12 @@
 
 namespace telvo {
 
-bool CanOpenForReading(const std::string& dosPath);  // every failure is false
-bool DirectoryExists(const std::string& dosPath);
+// Whether the DOS path names a file (not a directory) that can be opened for reading now; every
+// failure is false.
+[[nodiscard]] bool CanOpenForReading(const std::string& dosPath);
+// Whether the DOS path names a directory (through a symbolic link too).
+[[nodiscard]] bool DirectoryExists(const std::string& dosPath);
 // Whether the DOS path names anything at all, a symbolic link to nothing included.
-bool NameExists(const std::string& dosPath);
+[[nodiscard]] bool NameExists(const std::string& dosPath);
 
 }  // namespace telvo

@@ -33,6 +33,6 @@ void CreateIfMissing(const std::string& path);
 // when nothing has that name and creating it would work. Raises what creating it would raise
 // (a missing directory, a link to nothing, a directory that may not be written), creating
 // nothing.
-bool ExistsOrCouldBeCreated(const std::string& path);
+[[nodiscard]] bool ExistsOrCouldBeCreated(const std::string& path);
 
 }  // namespace telvo

@@ -6,6 +6,7 @@
 
 namespace telvo {
 
+// One reading of the local clock.
 struct LocalTime {
   int year = 1980;  // four digits
   int month = 1;    // 1 to 12
@@ -16,6 +17,7 @@ struct LocalTime {
   double fraction = 0.0;  // of the second, 0 <= fraction < 1
 };
 
+// The clock's seam: a fixed reading in place of the clock.
 struct FrozenTime {
   bool frozen = false;
   LocalTime at;
@@ -24,7 +26,9 @@ struct FrozenTime {
 // Test seam: while frozen, every reading below gives `at`.
 extern FrozenTime frozenTime;
 
+// The local time now (frozenTime.at while frozen).
 LocalTime CurrentLocalTime();
+// Parts of one reading of it, as DOS gave them:
 std::string SystemDateText();   // "mm-dd-yyyy"
 std::string SystemTimeText();   // "hh:mm:ss"
 double SecondsSinceMidnight();  // with the fraction of the second

@@ -15,4 +15,6 @@ void Pause(int ms) {
   WaitUnlessStopped({}, std::chrono::milliseconds(ms));
 }
 
+void SetPausesEnabled(bool enabled) { pauseSettings.enabled = enabled; }
+
 }  // namespace telvo

@@ -6,12 +6,18 @@
 
 namespace telvo {
 
+// The pauses' seam: tests turn them off with enabled and read what was asked.
 struct PauseSettings {
   bool enabled = true;
   std::vector<int> asked;  // every pause asked for, in milliseconds, in order (also when off)
 };
 
+// The one instance, read by every Pause.
 extern PauseSettings pauseSettings;
+
+// The program's switch: pauses on for a run with a screen, off for one without a screen or a dry
+// run (there is nobody to read it).
+void SetPausesEnabled(bool enabled);
 
 // Sleeps ms milliseconds (nothing for ms <= 0), or less when a stop signal arrives.
 void Pause(int ms);

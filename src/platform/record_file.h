@@ -13,9 +13,11 @@
 
 namespace telvo {
 
+// One record of the file, 128 bytes.
 constexpr int kRecordSize = 128;
 using Record = std::array<std::uint8_t, kRecordSize>;
 
+// One open record file; closed when it goes out of scope.
 class RecordFile {
  public:
   // Opens the DOS path for reading and writing, creating it empty when missing. With
@@ -27,8 +29,9 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Takes the write lock over the whole file, waiting at most timeoutMs. False on timeout.
-  bool LockExclusive(int timeoutMs);
+  [[nodiscard]] bool LockExclusive(int timeoutMs);
 
+  // The file's length in bytes now.
   off_t Length();
   // Record n (from 1); "Bad record number" when n is outside the file.
   Record Read(long n);
@@ -36,8 +39,8 @@ class RecordFile {
   void Write(long n, const Record& record);
   // Cuts the file back to length and puts that on disk. Never raises; false when it failed, with
   // the error in failure.
-  bool Truncate(off_t length, std::optional<RunError>& failure);
-  bool Truncate(off_t length) {
+  [[nodiscard]] bool Truncate(off_t length, std::optional<RunError>& failure);
+  [[nodiscard]] bool Truncate(off_t length) {
     std::optional<RunError> failure;
     return Truncate(length, failure);
   }
@@ -49,6 +52,7 @@ class RecordFile {
   // Removes the file again when this object created it and it is still empty.
   void RemoveIfCreatedEmpty();
 
+  // Whether opening the file created it; its Linux path.
   bool created() const { return created_; }
   const std::string& path() const { return path_; }
 

@@ -20,6 +20,7 @@ enum ExitStatus : int {
   kExitConfig = 78,     // environment variable missing
 };
 
+// A failure that ends the run: what() is ReportText's line.
 struct RunError : std::runtime_error {
   RunError(std::string words, std::string path, int status);
   std::string words;  // "File not found", "Path not found", "Bad record number", ...
@@ -49,6 +50,7 @@ void AddRollBackFailure(RunError& error, const RunError& failure);
 // The exit status of a run that ended with error: its follow-up's status when it has one.
 int FinalStatus(const RunError& error);
 
+// Raises RunError(words, path, status).
 [[noreturn]] void RaiseRunError(std::string words, std::string path, int status);
 
 }  // namespace telvo

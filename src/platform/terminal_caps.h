@@ -21,6 +21,7 @@ struct TerminalGlyph {
   bool lineDrawing = false;
 };
 
+// Everything the presenter sends to the terminal, made ready by LoadTerminalCaps.
 struct TerminalCaps {
   int colours = 0;            // 16, 8, or 0 (no colour: bold and reverse stand in)
   bool directColour = false;  // setaf/setab take 24-bit RGB: the PC palette's own values are sent
@@ -46,6 +47,7 @@ struct TerminalCaps {
   std::array<TerminalGlyph, 256> glyphs;
   std::vector<std::string> moveTo;  // kScreenCells cursor motions, row-major
 
+  // The cursor motion to row and column (from 0).
   const std::string& Move(int row, int column) const {
     return moveTo[static_cast<std::size_t>(row * kScreenColumns + column)];
   }
@@ -54,7 +56,7 @@ struct TerminalCaps {
 // The terminal type as the presenter can drive it, with glyphs for a UTF-8 or a non-UTF-8
 // character set. False (no screen) when term is empty or "dumb", terminfo does not know it, or it
 // cannot address the cursor.
-bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true);
+[[nodiscard]] bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true);
 
 // True when the character set of the user's locale (LC_ALL, LC_CTYPE, LANG) is UTF-8.
 bool LocaleUsesUtf8();

@@ -122,8 +122,8 @@ class TextAppender {
   // Puts the file back as it was when it was opened: its length and the bytes the Ctrl-Z rule
   // overwrote; a file this appender created is removed. Never raises: true when it worked,
   // else false with the roll-back's own error in failure.
-  bool RollBack(std::optional<RunError>& failure);
-  bool RollBack() {
+  [[nodiscard]] bool RollBack(std::optional<RunError>& failure);
+  [[nodiscard]] bool RollBack() {
     std::optional<RunError> failure;
     return RollBack(failure);
   }

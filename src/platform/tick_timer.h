@@ -7,6 +7,7 @@
 
 namespace telvo {
 
+// The PC's timer ticks a second: the timer chip's clock divided by 65536.
 constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 
 // The PC's tick count since midnight for a time of day in seconds.
@@ -20,6 +21,7 @@ bool StartTickTimer(void (*onTick)());
 // with the timer lock held or from onTick.
 void StopTickTimer();
 
+// Whether the thread runs.
 bool TickTimerRunning();
 
 // Held by code that changes state onTick reads, so a tick never sees it half-changed.

@@ -1,4 +1,5 @@
-// Look-ups in the host's node list, GTMDIR.BBS, SCHEDULE.BBS and sysop.bbs.
+// Look-ups in the host's node list, GTMDIR.BBS, SCHEDULE.BBS and sysop.bbs, with start-up's own
+// readings of the own address and board beside the request writer's.
 #include "requests/host_lookups.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::size_t kNodeListKeep = 80;  // only columns 1 to 80 of a node-list line matter
 constexpr std::size_t kScheduleKeep = 8;   // NET= and NODE= lines matter up to column 8
-constexpr long kSysopLinesForBoardName = 418;
 
 }  // namespace
 
@@ -52,18 +52,6 @@ void FindMessageArea(const std::string& hostDir, std::string& messageDir) {
   }
 }
 
-std::string ScheduleAddress(const std::string& hostDir) {
-  std::string net;
-  std::string node;
-  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
-  std::string line;
-  while (schedule.ReadLine(line, kScheduleKeep)) {
-    if (line.starts_with("NET=")) net = LineColumns(line, 5, 7);
-    if (line.starts_with("NODE=")) node = LineColumns(line, 6, 8);
-  }
-  return net + "/" + node;
-}
-
 bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found) {
   LineReader nodeList(hostDir + kNodeListName, kNodeListLimit);
   std::string line;
@@ -90,14 +78,62 @@ bool SysopBoardName(const std::string& hostDir, std::string& name) {
   return found;
 }
 
-void ReadOwnBoard(RunContext& run) {
-  const bool nameFromSysopFile =
-      CountLines(run.hostDir + "\\sysop.bbs", kHostFileLimit) >= kSysopLinesForBoardName;
-  if (nameFromSysopFile) SysopBoardName(run.hostDir, run.boardName);
+// The two schedule rules and the two own-board rules, each pair side by side: they differ on
+// purpose (see host_lookups.h).
+
+// Deliberately apart from ScheduleAddressThreeChars: start-up takes the rest of any NET/NODE line.
+std::string ScheduleAddressRestOfLine(const std::string& hostDir) {
+  std::string net;
+  std::string node;
+  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
   std::string line;
-  if (FirstNodeLine(run.hostDir, run.ownAddress, line)) {
-    if (!nameFromSysopFile) run.boardName = TrimBlanks(LineColumns(line, 41, 61));
-    run.sysopName = TrimBlanks(LineColumns(line, 62, 80));
+  while (schedule.ReadWholeLine(line)) {
+    if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
+    if (line.starts_with("NODE")) node = line.size() > 5 ? line.substr(5) : std::string();
+  }
+  return net + "/" + node;
+}
+
+// Deliberately apart from ScheduleAddressRestOfLine: requests take three characters after NET=.
+std::string ScheduleAddressThreeChars(const std::string& hostDir) {
+  std::string net;
+  std::string node;
+  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
+  std::string line;
+  while (schedule.ReadLine(line, kScheduleKeep)) {
+    if (line.starts_with("NET=")) net = LineColumns(line, 5, 7);
+    if (line.starts_with("NODE=")) node = LineColumns(line, 6, 8);
+  }
+  return net + "/" + node;
+}
+
+// Deliberate near-copy of ReadOwnBoardAsListed: start-up strips "*+-" and keeps leading blanks.
+void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
+                          std::string& boardName, std::string& sysopName) {
+  const bool nameFromSysopFile =
+      CountLines(hostDir + "\\sysop.bbs", kHostFileLimit) >= kSysopLinesForBoardName;
+  if (nameFromSysopFile) SysopBoardName(hostDir, boardName);
+  std::string line;
+  if (FirstNodeLine(hostDir, ownAddress, line)) {
+    if (nameFromSysopFile) {
+      sysopName = TrimBlanks(LineColumns(line, 62, 80));
+    } else {
+      boardName = StripAndTrim(TrimTrailingBlanks(LineColumns(line, 41, 61)), "*+-");
+      sysopName = TrimTrailingBlanks(LineColumns(line, 62, 80));
+    }
+  }
+}
+
+// Deliberate near-copy of ReadOwnBoardStripped: requests keep "*+-" and trim both ends.
+void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
+                          std::string& boardName, std::string& sysopName) {
+  const bool nameFromSysopFile =
+      CountLines(hostDir + "\\sysop.bbs", kHostFileLimit) >= kSysopLinesForBoardName;
+  if (nameFromSysopFile) SysopBoardName(hostDir, boardName);
+  std::string line;
+  if (FirstNodeLine(hostDir, ownAddress, line)) {
+    if (!nameFromSysopFile) boardName = TrimBlanks(LineColumns(line, 41, 61));
+    sysopName = TrimBlanks(LineColumns(line, 62, 80));
   }
 }
 

@@ -1,13 +1,13 @@
 // What a request needs from the host's files: the target's sysop in the node list, the message
 // area in GTMDIR.BBS, the own address in SCHEDULE.BBS and the own board in sysop.bbs and the
-// node list. Every look-up streams its file, so a node list of any size takes little memory.
+// node list. Start-up's readings of the own address and board stand beside the request writer's:
+// each pair follows two rules on purpose. Every look-up streams its file, so a node list of any
+// size takes little memory.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
-
-#include "run/run_context.h"
 
 namespace telvo {
 
@@ -32,25 +32,46 @@ std::string ReceiverName(const std::string& hostDir, const std::string& address)
 // The message area a GTMDIR.BBS line names, when it names one: the line's first character is
 // not a blank, after its first two characters and any blanks comes "~", and the directory runs
 // from there to the first blank or comma.
-bool MessageAreaOfLine(const std::string& line, std::string& directory);
+[[nodiscard]] bool MessageAreaOfLine(const std::string& line, std::string& directory);
 
 // Sets messageDir to the area of the first GTMDIR.BBS line that names one; else leaves it.
 void FindMessageArea(const std::string& hostDir, std::string& messageDir);
 
-// The own address from the NET= and NODE= lines of SCHEDULE.BBS: "123/56" from NET=1234 and
-// NODE=56 (three characters of each at most; the last line of each kind wins).
-std::string ScheduleAddress(const std::string& hostDir);
-
 // The first node-list line (its first 80 columns) of address; false when there is none.
-bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found);
+[[nodiscard]] bool FirstNodeLine(const std::string& hostDir, const std::string& address,
+                                 std::string& found);
+
+// sysop.bbs with at least this many lines names the board itself (BOARDNAME=); with fewer, the
+// node list's columns 41 to 61 do.
+inline constexpr long kSysopLinesForBoardName = 418;
 
 // The board name of the last sysop.bbs line that holds BOARDNAME=: from column 12, blanks and
 // double quotes removed. False, and name untouched, when no line holds the key.
 bool SysopBoardName(const std::string& hostDir, std::string& name);
 
-// Re-reads the own board's name and sysop from sysop.bbs (418 lines or more: its last
-// BOARDNAME= line) and the first node-list line of run.ownAddress; a name that no line gives
-// keeps its value.
-void ReadOwnBoard(RunContext& run);
+// Two readings of the own address from the schedule file, and below two of the own board. Each
+// pair differs on purpose: start-up's values stand only until the first request replaces them
+// with the request writer's, which the messages carry, so merging a pair changes the messages.
+
+// Start-up's schedule rule: the rest of the last line that begins "NET", from its 5th character,
+// "/", the rest of the last line that begins "NODE", from its 6th ("NETWORK=LOCAL" is a NET
+// line). Agrees with ScheduleAddressThreeChars on lines NET=nnn and NODE=nnn alone.
+std::string ScheduleAddressRestOfLine(const std::string& hostDir);
+
+// The request writer's schedule rule: characters 5 to 7 of the last line that begins "NET=", "/",
+// characters 6 to 8 of the last that begins "NODE=": "123/56" from NET=1234 and NODE=56.
+std::string ScheduleAddressThreeChars(const std::string& hostDir);
+
+// Start-up's own-board rule. Fewer than kSysopLinesForBoardName lines in sysop.bbs: boardName is
+// columns 41 to 61 of the first node-list line of ownAddress with every "*", "+" and "-" removed,
+// sysopName its columns 62 to 80 with trailing blanks removed (leading ones kept). More: boardName
+// from SysopBoardName, sysopName trimmed at both ends. A name that no line gives keeps its value.
+void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
+                          std::string& boardName, std::string& sysopName);
+
+// The request writer's own-board rule: as ReadOwnBoardStripped, but both names are only trimmed
+// at both ends; the node list's board name keeps its "*", "+" and "-".
+void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
+                          std::string& boardName, std::string& sysopName);
 
 }  // namespace telvo

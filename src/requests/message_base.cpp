@@ -141,19 +141,19 @@ void AppendMessageRecord(int number, const std::string& receiverName, RecordFile
   control.Write(static_cast<long>(control.Length() / kRecordSize) + 1, record);
 }
 
-void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFile& control,
-                      const std::string& senderName, const std::string& subject,
-                      const std::string& date, const std::string& address,
-                      const std::string& weekday, const std::string& flag,
-                      std::string& messageFileName, std::string& startOfMessage,
-                      std::string& greetingName) {
+int AddMessageRecord(const std::string& receiverName, RecordFile& control,
+                     const std::string& senderName, const std::string& subject,
+                     const std::string& date, const std::string& address,
+                     const std::string& weekday, const std::string& flag,
+                     std::string& messageFileName, std::string& startOfMessage,
+                     std::string& greetingName) {
   greetingName = GreetingName(receiverName);
   const int number = NextMessageNumber(control);
   AppendMessageRecord(number, receiverName, control, senderName, subject, date,
                       RecordTime(SystemTimeText()), address, weekday, flag);
-  run.messageNumber = number;
   messageFileName = MessageFileName(number);
   startOfMessage = StartOfMessageLine(number);
+  return number;
 }
 
 }  // namespace telvo

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/record_file.h"
-#include "run/run_context.h"
 
 namespace telvo {
 
@@ -20,7 +19,9 @@ inline constexpr int kTimeOffset = 107;
 inline constexpr int kWeekdayOffset = 113;
 inline constexpr int kNodeOffset = 116;
 inline constexpr int kFlagOffset = 118;
+// The width of the sender, receiver and subject fields.
 inline constexpr int kNameWidth = 31;
+// The highest message number a base holds: a base whose last message has it is full.
 inline constexpr int kLastMessageNumber = 32767;
 
 // How long a run waits for another run's lock on the message base before it gives up (tests
@@ -28,6 +29,7 @@ inline constexpr int kLastMessageNumber = 32767;
 struct MessageBaseSettings {
   int lockWaitMs = 30000;
 };
+// The message base's seam; the program keeps the defaults.
 extern MessageBaseSettings messageBaseSettings;
 
 // The number the next message takes: the message number of the control file's last record plus
@@ -61,15 +63,15 @@ void AppendMessageRecord(int number, const std::string& receiverName, RecordFile
                          const std::string& flag);
 
 // The record of the next message in one step, with the time read from the clock: for a record
-// whose text is written elsewhere. Sets run.messageNumber and gives the message file name
-// ("00005.MES"), its start-of-message line (18 hex, "SOM7") and the greeting name (the
-// receiver's first word). Raises as NextMessageNumber, writing nothing.
-void AddMessageRecord(RunContext& run, const std::string& receiverName, RecordFile& control,
-                      const std::string& senderName, const std::string& subject,
-                      const std::string& date, const std::string& address,
-                      const std::string& weekday, const std::string& flag,
-                      std::string& messageFileName, std::string& startOfMessage,
-                      std::string& greetingName);
+// whose text is written elsewhere. Returns the message number (for run.messageNumber) and gives
+// the message file name ("00005.MES"), its start-of-message line (18 hex, "SOM7") and the
+// greeting name (the receiver's first word). Raises as NextMessageNumber, writing nothing.
+int AddMessageRecord(const std::string& receiverName, RecordFile& control,
+                     const std::string& senderName, const std::string& subject,
+                     const std::string& date, const std::string& address,
+                     const std::string& weekday, const std::string& flag,
+                     std::string& messageFileName, std::string& startOfMessage,
+                     std::string& greetingName);
 
 // Everything before the receiver name's first blank; the whole name when it holds none.
 std::string GreetingName(const std::string& receiverName);

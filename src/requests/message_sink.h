@@ -9,6 +9,7 @@
 
 namespace telvo {
 
+// One message text's way out, filled by the caller and written by one text writer.
 struct MessageSink {
   // The message file the text is appended to; null in a dry run, which shows the text instead.
   TextAppender* file = nullptr;

@@ -8,8 +8,12 @@
 
 namespace telvo {
 
+// Rows 13 to 17 before the message is entered: the heading band, the sender from column 14, the
+// receiver from column 37 and the address from column 58 in white on red, and a blank row 17.
 void ShowRequestLines(const std::string& sender, const std::string& receiver,
                       const std::string& address);
+// The report of the message written on row 17 (ReportLine, centred), and the request's plain
+// line (PlainRequestLine) when there is no screen.
 void ShowReport(int messageNumber, const std::string& sender, const std::string& receiver,
                 const std::string& address);
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kBoxInside = 38;
 constexpr int kMessageWidth = 75;
+// The most of a line held at once while a text is copied: lines of any length are copied in
+// pieces of this size, so it is no line limit (that is kLineLimit, for whole lines).
 constexpr std::size_t kCopyPiece = 65536;
 
 // The default receiver "System Operator" is greeted as Sysop.

@@ -163,8 +163,8 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   Header header;
   header.receiver = ReceiverName(run.hostDir, key);
   FindMessageArea(run.hostDir, messageDir);
-  run.ownAddress = ScheduleAddress(run.hostDir);
-  ReadOwnBoard(run);
+  run.ownAddress = ScheduleAddressThreeChars(run.hostDir);
+  ReadOwnBoardAsListed(run.hostDir, run.ownAddress, run.boardName, run.sysopName);
 
   // One reading of the clock gives the record's date, time and weekday.
   const LocalTime now = CurrentLocalTime();

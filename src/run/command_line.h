@@ -10,12 +10,15 @@
 
 namespace telvo {
 
+// The words of the command tail that count, the day word included.
 constexpr int kCommandWords = 15;
+// The lines of a list file that are targets.
 constexpr long kListFileEntries = 25;
 // The largest list file or text list read: they name a few dozen boards or files, so only an
 // input that never ends reaches it.
 constexpr off_t kListFileLimit = 16 * 1024 * 1024;
 
+// The four run modes: which switches words 2 and 3 give ("/T:" text list, "/N:" list file).
 enum class RunMode { kTextAndList, kList, kText, kPlain };
 
 // Picks the mode from words 2 and 3 and sets textFile, listFile, textMode and listMode.

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "platform/transcript.h"
-#include "util/text_rules.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"
 #include "util/dos_helpers.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {
@@ -67,7 +67,8 @@ void CheckDay(RunContext& run, const std::string& word) {
   const std::string notice = DayCheckNotice(run, word);
   if (notice.empty()) return;
   const bool dayOfMonth = IsDayOfMonthWord(word);
-  DrawWindow(12, dayOfMonth ? 21 : 22, 14, dayOfMonth ? 58 : 57, 8, 7, 0, 8, -1, -1, "");
+  DrawWindow(12, dayOfMonth ? 21 : 22, 14, dayOfMonth ? 58 : 57, 8, 7, kLayoutPlain, kFrameRaised,
+             kNoShadow, kNoAnimation, "");
   VPRINT(13, CentredColumn(notice, 40), notice, MAKEATTR(8, 7));
   TranscriptLine(notice);
   DELAY(2000);

@@ -9,6 +9,7 @@
 
 namespace telvo {
 
+// The lines of a text list a pick chooses from.
 constexpr long kTextListLines = 1000;
 
 // Test seam: while fixed, every pick is seeded with seed instead of the clock.
@@ -17,6 +18,7 @@ struct RandomPickSettings {
   std::uint64_t seed = 0;
 };
 
+// The picks' seam; not fixed in the program.
 extern RandomPickSettings randomPickSettings;
 
 // Line k (from 1) of n lines for a seed: uniform over 1 to n; 1 when n is 0.

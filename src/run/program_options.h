@@ -15,6 +15,7 @@ enum class OptionsEnd {
   kUsageError,  // an option that does not exist: one line on standard error, end with 64
 };
 
+// The result of reading the options.
 struct ProgramOptions {
   OptionsEnd end = OptionsEnd::kRun;
   bool dryRun = false;  // --dry-run: the whole run, with nothing written or created

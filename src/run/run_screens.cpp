@@ -14,11 +14,9 @@
 namespace telvo {
 namespace {
 
-constexpr int kRaised = 8;
-constexpr int kSunken = 9;
-
+// Every window of the run screens: dark grey on light grey, no dividers, shadow or animation.
 void Frame(int top, int left, int bottom, int right, int style) {
-  DrawWindow(top, left, bottom, right, 8, 7, 0, style, -1, -1, "");
+  DrawWindow(top, left, bottom, right, 8, 7, kLayoutPlain, style, kNoShadow, kNoAnimation, "");
 }
 
 int RunYear(const RunContext& run) { return DigitValue(run.dateText.substr(6)); }
@@ -27,9 +25,9 @@ int RunYear(const RunContext& run) { return DigitValue(run.dateText.substr(6)); 
 
 void TakeScreen(const RunContext& run) {
   if (run.dryRun) {
-    pauseSettings.enabled = false;
+    SetPausesEnabled(false);
   } else if (!ScreenPresent()) {
-    pauseSettings.enabled = StartPresenter();
+    SetPausesEnabled(StartPresenter());
   }
 }
 
@@ -56,8 +54,8 @@ void RunScreen(RunContext& run) {
   int clockAttr = 0;
   CALCATTR(8, 7, clockAttr);
   CLOCKSET(0, 1, 0, 10, 55, clockAttr, 1);
-  Frame(8, 12, 19, 67, kRaised);
-  Frame(9, 13, 11, 66, kSunken);
+  Frame(8, 12, 19, 67, kFrameRaised);
+  Frame(9, 13, 11, 66, kFrameSunken);
   VPRINT(10, 15, run.dateText, attr);
   const std::string title = "TELVO v" + run.versionText;
   VPRINT(10, CentredColumn(title, 40), title, attr);
@@ -69,7 +67,7 @@ void RunScreen(RunContext& run) {
 void ShowClosingBanner(const RunContext& run) {
   SetTextColours(15, 0);
   ClearScreen();
-  Frame(6, 20, 18, 58, kRaised);
+  Frame(6, 20, 18, 58, kFrameRaised);
   const int attr = MAKEATTR(8, 7);
   const auto contacts = MakerContactLines();
   const std::string lines[5] = {"Thank You For Using TELVO v" + run.versionText,

@@ -5,7 +5,6 @@
 #include "platform/held_stderr.h"
 #include "platform/local_time.h"
 #include "platform/run_error.h"
-#include "platform/text_file.h"
 #include "platform/transcript.h"
 #include "platform/video.h"
 #include "requests/host_lookups.h"
@@ -20,20 +19,6 @@ namespace telvo {
 namespace {
 
 constexpr int kErrorAttr = 0x4F;  // bright white on red
-
-// The own address from schedule.bbs: the rest of the last line starting "NET" from its 5th
-// character, "/", the rest of the last line starting "NODE" from its 6th.
-std::string ScheduleOwnAddress(const std::string& hostDir) {
-  std::string net;
-  std::string node;
-  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
-  std::string line;
-  while (schedule.ReadWholeLine(line)) {
-    if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
-    if (line.starts_with("NODE")) node = line.size() > 5 ? line.substr(5) : std::string();
-  }
-  return net + "/" + node;
-}
 
 // The standard-error line of a missing variable, printed after the screen is handed back.
 void ReportMissingVariable(const std::string& name, const std::string& meaning) {
@@ -73,20 +58,9 @@ int StartUp(RunContext& run) {
     return status;
   }
 
-  run.ownAddress = ScheduleOwnAddress(run.hostDir);
-  const long sysopLines = CountLines(run.hostDir + "\\sysop.bbs", kHostFileLimit);
-  std::string nodeLine;
-  if (sysopLines < kSysopLinesForBoardName) {
-    if (FirstNodeLine(run.hostDir, run.ownAddress, nodeLine)) {
-      run.boardName = StripAndTrim(TrimTrailingBlanks(LineColumns(nodeLine, 41, 61)), "*+-");
-      run.sysopName = TrimTrailingBlanks(LineColumns(nodeLine, 62, 80));
-    }
-  } else {
-    SysopBoardName(run.hostDir, run.boardName);
-    if (FirstNodeLine(run.hostDir, run.ownAddress, nodeLine)) {
-      run.sysopName = TrimBlanks(LineColumns(nodeLine, 62, 80));
-    }
-  }
+  // Start-up's own rules for the own address and board, which the first request replaces.
+  run.ownAddress = ScheduleAddressRestOfLine(run.hostDir);
+  ReadOwnBoardStripped(run.hostDir, run.ownAddress, run.boardName, run.sysopName);
   return kExitOk;
 }
 

@@ -8,9 +8,6 @@
 
 namespace telvo {
 
-// sysop.bbs with at least this many lines names the board itself (BOARDNAME=).
-constexpr long kSysopLinesForBoardName = 418;
-
 // Fills the start-up fields of run. Returns 0 when the run goes on; after a missing environment
 // variable it has shown the error screen and closed the run down, and returns the exit status.
 // A missing or unreadable host file raises a RunError.

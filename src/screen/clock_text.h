@@ -7,6 +7,7 @@
 
 namespace telvo {
 
+// The clock's form, place and colour, as CLOCKSET sets them (the start values are the PC's).
 struct ClockSettings {
   int width = 10;          // 10, 7, 8 or 5 characters
   int suffixPosition = 8;  // where am/pm goes: 8, 5, or 0 for the 24-hour clock

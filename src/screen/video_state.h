@@ -11,6 +11,7 @@
 
 namespace telvo {
 
+// What the PC's BIOS reported of the text screen; the defaults are the monochrome ones.
 struct VideoState {
   std::uint8_t snow = 0;
   unsigned segment = 0xB000;
@@ -21,6 +22,7 @@ struct VideoState {
   std::uint8_t page = 0;
 };
 
+// The one video state of the run, shared by every operation of screen/direct_video.h.
 extern VideoState videoState;
 
 // Brings videoState up to date with the platform's screen.
@@ -36,6 +38,7 @@ struct DissolveTrace {
   std::vector<ScreenCells> afterPass;
 };
 
+// The trace DISSOLVE keeps while dissolveTrace.record is set.
 extern DissolveTrace dissolveTrace;
 
 }  // namespace telvo

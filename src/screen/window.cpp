@@ -32,17 +32,17 @@ constexpr FrameChars kSingleFrame = {218, 191, 192, 217, 179, 196, 198, 181, 210
 
 const FrameChars& CharsOf(int style) {
   switch (style) {
-    case 1:
-    case 8:
-    case 9:
+    case kFrameDouble:
+    case kFrameRaised:
+    case kFrameSunken:
       return kDouble;
-    case 2:
+    case kFrameDoubleSides:
       return kDoubleSides;
-    case 3:
+    case kFrameDoubleEdges:
       return kDoubleEdges;
-    case 4:
+    case kFrameDoubleOuter:
       return kDoubleFrame;
-    case 5:
+    case kFrameSingleOuter:
       return kSingleFrame;
     default:
       return kSingle;
@@ -64,7 +64,7 @@ Split SplitOf(int w) {
 
 std::vector<std::string> ComposeLines(int n, int w, int layout, int style) {
   const FrameChars& f = CharsOf(style);
-  bool innerSet = style == 4 || style == 5;
+  bool innerSet = style == kFrameDoubleOuter || style == kFrameSingleOuter;
   std::uint8_t d = innerSet ? f.innerEdge : f.edge;
   Split s = SplitOf(w);
   int m = n / 2;
@@ -96,7 +96,7 @@ std::vector<std::string> ComposeLines(int n, int w, int layout, int style) {
     for (int row = from; row <= to; ++row) put(row, text);
   };
   switch (layout) {
-    case 1:
+    case kLayoutHeaderFooter:
       put(1, plainTop);
       put(2, blank);
       put(3, divider);
@@ -105,54 +105,54 @@ std::vector<std::string> ComposeLines(int n, int w, int layout, int style) {
       put(n - 1, blank);
       put(n, plainBottom);
       break;
-    case 2:
+    case kLayoutHeader:
       put(1, plainTop);
       put(2, blank);
       put(3, divider);
       range(4, n - 1, blank);
       put(n, plainBottom);
       break;
-    case 3:
+    case kLayoutFooter:
       put(1, plainTop);
       range(2, n - 3, blank);
       put(n - 2, divider);
       put(n - 1, blank);
       put(n, plainBottom);
       break;
-    case 4:
+    case kLayoutTwoColumns:
       put(1, splitTop);
       range(2, n - 1, splitBlank);
       put(n, splitBottom);
       break;
-    case 5:
+    case kLayoutHalves:
       put(1, plainTop);
       range(2, m, blank);
       put(m + 1, divider);
       range(m + 2, n - 1, blank);
       put(n, plainBottom);
       break;
-    case 6:
+    case kLayoutQuarters:
       put(1, splitTop);
       range(2, m, splitBlank);
       put(m + 1, crossDivider);
       range(m + 2, n - 1, splitBlank);
       put(n, splitBottom);
       break;
-    case 7:
+    case kLayoutHeaderColumns:
       put(1, plainTop);
       put(2, blank);
       put(3, openingDivider);
       range(4, n - 1, splitBlank);
       put(n, splitBottom);
       break;
-    case 8:
+    case kLayoutColumnsFooter:
       put(1, splitTop);
       range(2, n - 3, splitBlank);
       put(n - 2, closingDivider);
       put(n - 1, blank);
       put(n, plainBottom);
       break;
-    case 9:
+    case kLayoutHeaderColumnsFooter:
       put(1, plainTop);
       put(2, blank);
       put(3, openingDivider);
@@ -194,8 +194,9 @@ struct ExplodeFrame {
 };
 
 std::vector<ExplodeFrame> ExplodeFrames(int top, int left, int bottom, int right, int explode) {
-  int step = explode == 1 ? (bottom - top != 0 ? (right - left) / (bottom - top) : 0)
-                          : (explode == 2 ? 3 : 1);
+  int step = explode == kAnimationProportional
+                 ? (bottom - top != 0 ? (right - left) / (bottom - top) : 0)
+                 : (explode == kAnimationThreeColumns ? 3 : 1);
   // A step of 0 would never reach the sides: such a window opens one column a step.
   step = std::max(step, 1);
   int cl = left + (right - left) / 2;
@@ -257,11 +258,11 @@ int Dim(int colour) {
 
 void Shadow(int top, int left, int bottom, int right, int shadow) {
   if (shadow < 0) return;
-  if (shadow <= 15) {
+  if (shadow < kGreyShadow) {
     SetTextColours(shadow, 0);
     for (int r = top + 1; r <= bottom + 1; ++r) PrintClipped(r, right + 1, Run(2, 219));
     PrintClipped(bottom + 1, left + 2, Run(right - left, 219));
-  } else if (shadow == 16) {
+  } else if (shadow == kGreyShadow) {
     for (int r = top + 1; r <= bottom + 1; ++r)
       for (int c = right + 1; c <= right + 2; ++c) PokeAttr(r, c, 7);
     for (int c = left + 2; c <= right + 2; ++c) PokeAttr(bottom + 1, c, 7);
@@ -284,10 +285,10 @@ void DrawWindow(int top, int left, int bottom, int right, int fore, int back, in
   right = std::clamp(right, 2, 80);
   if (fore < 0 || fore > 31) fore = 7;
   if (back < 0 || back > 7) back = 0;
-  if (layout < 0 || layout > 9) layout = 0;
-  if (style < 0 || style > 9) style = 0;
-  if (shadow > 17) shadow = -1;
-  if (explode < 0 || explode > 3) explode = 0;
+  if (layout < kLayoutPlain || layout > kLayoutHeaderColumnsFooter) layout = kLayoutPlain;
+  if (style < kFrameSingle || style > kFrameSunken) style = kFrameSingle;
+  if (shadow > kSeeThroughShadow) shadow = kNoShadow;
+  if (explode < kNoAnimation || explode > kAnimationOneColumn) explode = kNoAnimation;
   std::string shownTitle =
       static_cast<int>(title.size()) > right - left - 4 ? std::string() : title;
 
@@ -297,12 +298,12 @@ void DrawWindow(int top, int left, int bottom, int right, int fore, int back, in
   std::vector<std::string> lines = ComposeLines(n, w, layout, style);
 
   SetTextColours(fore, back);
-  if (explode != 0) Explode(top, left, bottom, right, explode, f);
+  if (explode != kNoAnimation) Explode(top, left, bottom, right, explode, f);
 
-  if (style <= 5) {
+  if (style < kFrameRaisedSingle) {
     for (int k = 1; k <= n; ++k) PrintAt(top + k - 1, left, lines[static_cast<std::size_t>(k)]);
   } else {
-    bool raised = style == 6 || style == 8;
+    bool raised = style == kFrameRaisedSingle || style == kFrameRaised;
     int light = raised ? 15 : 0;
     int dark = raised ? 0 : 15;
     auto printTwoTone = [&](const std::string& line, std::size_t lightCount) {
@@ -322,7 +323,9 @@ void DrawWindow(int top, int left, int bottom, int right, int fore, int back, in
 
   Shadow(top, left, bottom, right, shadow);
 
-  int titleColour = (style == 6 || style == 8) ? 15 : (style == 7 || style == 9) ? 0 : fore;
+  int titleColour = (style == kFrameRaisedSingle || style == kFrameRaised)   ? 15
+                    : (style == kFrameSunkenSingle || style == kFrameSunken) ? 0
+                                                                             : fore;
   SetTextColours(titleColour, back);
   if (!shownTitle.empty())
     PrintAt(top, left + 1, static_cast<char>(f.opener) + shownTitle + static_cast<char>(f.closer));

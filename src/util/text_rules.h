@@ -13,6 +13,7 @@ std::string UpperAtoZ(std::string text);
 
 // Leading and trailing blanks (20 hex only, never tabs) removed.
 std::string TrimBlanks(const std::string& text);
+// Trailing blanks removed; leading ones stay.
 std::string TrimTrailingBlanks(const std::string& text);
 
 // Every character of set removed (STRIPCHR, cut to its count), then the blanks at both ends.

@@ -114,7 +114,7 @@ TEST(ScheduleFile, NetAndNodeLines) {
   for (const Case& c : cases) {
     HostFiles host;
     host.dir.Write("SCHEDULE.BBS", DosLines(c.lines));
-    EXPECT_EQ(ScheduleAddress(host.host()), c.address);
+    EXPECT_EQ(ScheduleAddressThreeChars(host.host()), c.address);
   }
 }
 

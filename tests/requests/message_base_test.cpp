@@ -149,7 +149,7 @@ TEST(MessageRecord, NamesAreNulFilledToThirtyOneBytes) {
     RunContext run = MakeRun(host);
     RecordFile control(host.control().string());
     std::string file, startLine, greeting;
-    AddMessageRecord(run, receiver, control, sender, subject, "12-21-26", "123/045", "\x02", "\x01",
+    AddMessageRecord(receiver, control, sender, subject, "12-21-26", "123/045", "\x02", "\x01",
                      file, startLine, greeting);
     const std::string record = LastRecord(host.ControlBytes());
     EXPECT_EQ(record.substr(3, 31), sender + Nuls(31 - length));
