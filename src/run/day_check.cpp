@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "platform/transcript.h"
-#include "util/text_rules.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"
 #include "util/dos_helpers.h"
+#include "util/text_rules.h"
 
 namespace telvo {
 namespace {
