@@ -1,9 +1,10 @@
 # The Debian package, made by CPack's DEB generator: `cpack -G DEB` in the build directory gives
 # telvo_<version>_<arch>.deb from the install rules, with Depends worked out by dpkg-shlibdeps.
 #
-# The Debian version is project(VERSION) with the beta mark ß written "~beta": a Debian version
-# holds only ASCII letters, digits and + . ~ -, and "~" sorts before anything, so 1.05~beta comes
-# before a final 1.05. It has no Debian revision: the package is made here, from this source
+# The Debian version is the one of the changelog's latest entry (TELVO_DEBIAN_VERSION, which
+# CMakeLists.txt reads), the beta mark ß written "~beta": a Debian version holds only ASCII
+# letters, digits and + . ~ -, and "~" sorts before anything, so 1.05~beta comes before a final
+# 1.05. It has no Debian revision: the package is made here, from this source
 # (a native package), so its changelog is changelog.gz.
 set(TELVO_MAINTAINER "Orrin Telvane <orrin@lanternrock.example>"
     CACHE STRING "Maintainer of the Debian package: name <address>")
@@ -25,7 +26,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "prints plain lines. A dry run shows what would be written.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}~beta")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${TELVO_DEBIAN_VERSION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)

@@ -1,77 +1,64 @@
-// Fuzzes the line reader against a plain model of the DOS line rules.
+// Fuzzes the line reader against a plain model of the DOS line rules, with its usual buffer and
+// with a buffer of 1 to 16 bytes, so that line ends, NULs and Ctrl-Z fall at refills.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
+#include "line_model.h"
 #include "platform/text_file.h"
 
 namespace {
 
-// NULs are dropped; then CR LF, CR or a lone LF end a line; Ctrl-Z or the end of the data ends the
-// last line, which exists only when something came after the last line end.
-std::vector<std::string> ModelLines(const std::string& data) {
-  std::vector<std::string> lines;
+// Reads the file three ways (whole lines, lines cut to keep bytes, pieces of room bytes) and
+// aborts when any differs from the model.
+void CheckReadings(const std::string& path, const std::vector<std::string>& expected,
+                   std::size_t keep, std::size_t room) {
   std::string line;
-  bool open = false;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c == 0x1A) break;
-    if (c == '\0') continue;  // dropped before anything else is looked at
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (c == '\r') {
-        std::size_t next = i + 1;
-        while (next < data.size() && data[next] == '\0') ++next;
-        if (next < data.size() && data[next] == '\n') i = next;
-      }
-    } else {
-      open = true;
-      line += c;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
-
-std::string TempPath() {
-  static std::string path = [] {
-    char name[] = "/tmp/telvo-fuzz-XXXXXX";
-    int fd = mkstemp(name);
-    close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  std::string data(reinterpret_cast<const char*>(bytes), size);
-  const std::string path = TempPath();
-  FILE* out = std::fopen(path.c_str(), "wb");
-  std::fwrite(data.data(), 1, data.size(), out);
-  std::fclose(out);
-
-  telvo::LineReader reader(path);
   std::vector<std::string> lines;
-  std::string line;
-  const std::size_t keep = size % 7;  // exercise the column limit too
-  while (reader.ReadLine(line)) lines.push_back(line);
-  if (lines != ModelLines(data)) abort();
+  telvo::LineReader whole(path);
+  while (whole.ReadLine(line)) lines.push_back(line);
+  if (lines != expected) abort();
 
   telvo::LineReader limited(path);
   std::size_t n = 0;
-  const auto expected = ModelLines(data);
   while (limited.ReadLine(line, keep)) {
     if (n >= expected.size() || line != expected[n].substr(0, keep)) abort();
     ++n;
   }
   if (n != expected.size()) abort();
+
+  telvo::LineReader pieces(path);
+  lines.clear();
+  std::string joined;
+  bool lineEnded = false;
+  while (pieces.ReadLinePart(line, room, lineEnded)) {
+    if (line.size() > room) abort();
+    joined += line;
+    if (lineEnded) {
+      lines.push_back(joined);
+      joined.clear();
+    }
+  }
+  if (!joined.empty() || lines != expected) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  std::string data = telvo::fuzz::InputBytes(bytes, size);
+  const std::size_t tinyBuffer = telvo::fuzz::TakeBufferSize(data);
+  const std::string path = telvo::fuzz::WriteFuzzFile("lines.txt", data);
+  const std::vector<std::string> expected = telvo::fuzz::ModelLines(data);
+  const std::size_t keep = size % 7;      // exercise the column limit too
+  const std::size_t room = size % 5 + 1;  // and pieces of a line
+
+  telvo::lineReaderSettings = {};
+  CheckReadings(path, expected, keep, room);
+  telvo::lineReaderSettings.bufferSize = tinyBuffer;
+  CheckReadings(path, expected, keep, room);
+  telvo::lineReaderSettings = {};
   return 0;
 }

@@ -17,6 +17,8 @@
 
 namespace telvo {
 
+LineReaderSettings lineReaderSettings;
+
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
@@ -95,7 +97,10 @@ AppendPreview PreviewAppend(const std::string& dosPath) {
 }
 
 LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
-    : path_(ResolveDosPath(dosPath)), sizeLimit_(sizeLimit) {
+    : path_(ResolveDosPath(dosPath)),
+      sizeLimit_(sizeLimit),
+      bufferSize_(std::max<std::size_t>(lineReaderSettings.bufferSize, 1)),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_ + 1)) {
   fd_ = OpenInput(path_);
   identity_ = IdentityOf(fd_);
   canWait_ = InputCanWait(fd_);
@@ -107,7 +112,7 @@ LineReader::~LineReader() {
 
 bool LineReader::Fill() {
   bufferOffset_ += static_cast<off_t>(end_);
-  const std::size_t got = ReadInput(fd_, buffer_, sizeof buffer_ - 1, path_, canWait_);
+  const std::size_t got = ReadInput(fd_, buffer_.get(), bufferSize_, path_, canWait_);
   begin_ = 0;
   end_ = got;
   buffer_[end_] = '\0';
@@ -139,13 +144,13 @@ bool LineReader::Scan(std::string& out, std::size_t room, bool skipExcess, bool&
       if (next == '\0' || next == '\n') continue;
     }
     // The buffer ends in a NUL, which strcspn stops at like the NULs of the data.
-    const std::size_t stop = begin_ + std::strcspn(buffer_ + begin_, "\r\n\x1A");
+    const std::size_t stop = begin_ + std::strcspn(buffer_.get() + begin_, "\r\n\x1A");
     if (stop > begin_) {
       if (!inLine_) lineStart_ = bufferOffset_ + static_cast<off_t>(begin_);
       inLine_ = true;
       const std::size_t length = stop - begin_;
       const std::size_t take = std::min(room, length);
-      out.append(buffer_ + begin_, take);
+      out.append(buffer_.get() + begin_, take);
       room -= take;
       if (take < length) {
         if (!skipExcess) {

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ inline constexpr std::size_t kLineLimit = 65536;
 
 // No size limit for an input (tests; callers name the limit of their kind of file).
 inline constexpr off_t kNoSizeLimit = -1;
+
+// Test seam: the size of the buffer a LineReader reads into, taken when the reader is made (0
+// counts as 1). The fuzzers make it tiny, so that line ends, NULs and Ctrl-Z fall at refills.
+struct LineReaderSettings {
+  std::size_t bufferSize = 65536;
+};
+
+extern LineReaderSettings lineReaderSettings;
 
 // Which file a descriptor has open, to tell whether two names are one file.
 struct FileIdentity {
@@ -70,7 +79,8 @@ class LineReader {
   off_t bufferOffset_ = 0;  // file offset of buffer_[0]
   off_t lineStart_ = 0;
   FileIdentity identity_;
-  char buffer_[65536 + 1];  // one more for the NUL that ends a scan
+  std::size_t bufferSize_;          // lineReaderSettings.bufferSize when the reader was made
+  std::unique_ptr<char[]> buffer_;  // bufferSize_ + 1 bytes: one more for the NUL ending a scan
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;   // end of file or Ctrl-Z seen

@@ -1,8 +1,6 @@
 // The command line and its run modes.
 #include "run/command_line.h"
 
-#include <array>
-
 #include "platform/run_error.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
@@ -96,28 +94,30 @@ void RunCommandLine(RunContext& run) {
   DELAY(2000);
 }
 
+ListFileTargets ReadListFile(const std::string& dosPath) {
+  ListFileTargets list;
+  LineReader file(dosPath, kListFileLimit);
+  // The targets are read whole; the lines after them are only counted.
+  while (list.lines < kListFileEntries &&
+         file.ReadWholeLine(list.entries[static_cast<std::size_t>(list.lines)])) {
+    ++list.lines;
+  }
+  // Only lines that would have been targets count as not used: blank ones never are.
+  std::string skipped;
+  while (list.lines >= kListFileEntries && file.ReadLine(skipped, 1)) {
+    if (!skipped.empty()) ++list.lines;
+  }
+  return list;
+}
+
 void RunFromList(RunContext& run, bool withTexts) {
   RunScreen(run);
-  std::array<std::string, kListFileEntries> entries;
-  long lines = 0;
-  {
-    LineReader list(run.ownDir + "\\" + run.listFile, kListFileLimit);
-    // The targets are read whole; the lines after them are only counted.
-    while (lines < kListFileEntries &&
-           list.ReadWholeLine(entries[static_cast<std::size_t>(lines)])) {
-      ++lines;
-    }
-    // Only lines that would have been targets count as not used: blank ones never are.
-    std::string skipped;
-    while (lines >= kListFileEntries && list.ReadLine(skipped, 1)) {
-      if (!skipped.empty()) ++lines;
-    }
-  }
-  if (lines > kListFileEntries) {
-    run.unusedListLines = lines - kListFileEntries;
+  const ListFileTargets list = ReadListFile(run.ownDir + "\\" + run.listFile);
+  if (list.lines > kListFileEntries) {
+    run.unusedListLines = list.lines - kListFileEntries;
     ShowUnusedListLines(run.unusedListLines);
   }
-  for (const std::string& entry : entries) {
+  for (const std::string& entry : list.entries) {
     const std::string target = UpperAtoZ(entry);
     if (!target.empty()) Request(run, target, withTexts ? &run.textFile : nullptr);
   }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <string>
 
 #include "run/run_context.h"
@@ -26,6 +27,17 @@ RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::stri
 
 // Splits commandTail, checks the day, and writes a request for every target of the mode.
 void RunCommandLine(RunContext& run);
+
+// What a list file gives: its first kListFileEntries lines, read whole (empty past its end), and
+// the count of its lines that could be targets: those, and the non-empty lines after them.
+struct ListFileTargets {
+  std::array<std::string, kListFileEntries> entries;
+  long lines = 0;
+};
+
+// Reads the list file at the DOS path (at most kListFileLimit bytes); a target line over
+// kLineLimit bytes raises "Line too long". Raises the RunError of a file that cannot be read.
+ListFileTargets ReadListFile(const std::string& dosPath);
 
 // The two list modes: the targets are the first kListFileEntries lines of the list file; with
 // texts each gets a fresh random line of the text list. Lines past those are counted in

@@ -88,7 +88,7 @@ The files read and written, and examples for cron and systemd: man telvo
 }
 
 // The version number and ß in UTF-8.
-std::string VersionLine() { return std::string("telvo ") + kVersionNumber + "\xC3\x9F\n"; }
+std::string VersionLine() { return std::string("telvo ") + kVersionTextUtf8 + "\n"; }
 
 std::string UsageErrorLine(const std::string& option) {
   return "telvo: " + PrintableReport("no such option", option) +

@@ -39,7 +39,7 @@ int StartUp(RunContext& run) {
   const std::string yearText = date.substr(6, 4);
   run.todayWords = LongDate(DigitValue(run.dayText), DigitValue(monthText), DigitValue(yearText));
   run.dateText = run.dayText + "/" + monthText + "/" + yearText;
-  run.versionText = std::string(kVersionNumber) + "\xE1";  // ß in code page 437
+  run.versionText = kVersionText;  // ß in code page 437
 
   run.ownDir = EnvironmentValue("OMBPATH");
   if (run.ownDir.empty()) {
