@@ -69,6 +69,12 @@ TEST_P(LineRules, SplitsAsDosDid) {
   for (std::size_t room : {std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {
     EXPECT_EQ(ReadAllInPieces(file.string(), room), GetParam().lines) << "pieces of " << room;
   }
+  // Tiny buffers put every CR, LF, NUL and Ctrl-Z at a refill somewhere.
+  for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+    lineReaderSettings.bufferSize = size;
+    EXPECT_EQ(ReadAll(file.string()), GetParam().lines) << "buffer of " << size;
+    EXPECT_EQ(ReadAllInPieces(file.string(), 3), GetParam().lines) << "buffer of " << size;
+  }
 }
 
 const std::string kLong(200000, 'x');

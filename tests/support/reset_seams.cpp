@@ -5,6 +5,7 @@
 
 #include "platform/local_time.h"
 #include "platform/pause.h"
+#include "platform/text_file.h"
 #include "requests/message_base.h"
 #include "run/pick_random_line.h"
 #include "screen/video_state.h"
@@ -17,6 +18,7 @@ void ResetSeams() {
   randomPickSettings = RandomPickSettings{};
   messageBaseSettings = MessageBaseSettings{};
   dissolveTrace = DissolveTrace{};
+  lineReaderSettings = LineReaderSettings{};
 }
 
 namespace {
