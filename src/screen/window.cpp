@@ -95,6 +95,7 @@ std::vector<std::string> ComposeLines(int n, int w, int layout, int style) {
   auto range = [&](int from, int to, const std::string& text) {
     for (int row = from; row <= to; ++row) put(row, text);
   };
+  // Each layout is spelled out row by row as its picture is drawn: the cases look alike on purpose.
   switch (layout) {
     case kLayoutHeaderFooter:
       put(1, plainTop);

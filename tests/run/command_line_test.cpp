@@ -112,7 +112,7 @@ TEST_F(CommandLineTest, ListLinesAfterThe25thAreCountedAndNamed) {
   // never requested and are counted; the blank one among them is no target and is not.
   std::vector<std::string> lines(25, "");
   for (const char* target : {"123/045", "", "234/567", "345/077"}) lines.push_back(target);
-  own.Write("LONG.LST", DosText(lines));
+  own.Write("LONG.LST", DosLines(lines));
   testing::internal::CaptureStdout();
   Run("NOW /N:LONG.LST");
   const std::string transcript = testing::internal::GetCapturedStdout();
@@ -124,7 +124,7 @@ TEST_F(CommandLineTest, ListLinesAfterThe25thAreCountedAndNamed) {
 }
 
 TEST_F(CommandLineTest, ExactlyTwentyFiveListLinesAreAllUsed) {
-  own.Write("FULL.LST", DosText(std::vector<std::string>(25, "")));
+  own.Write("FULL.LST", DosLines(std::vector<std::string>(25, "")));
   Run("NOW /N:FULL.LST");
   EXPECT_EQ(run.unusedListLines, 0);
   EXPECT_EQ(FirstInk(18), 12);  // only the window's frame on row 18

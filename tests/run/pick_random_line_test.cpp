@@ -46,7 +46,7 @@ TEST_F(PickTest, LineNumberIsUniformOverOneToN) {
 TEST_F(PickTest, TheSameSeedGivesTheSameLine) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 50; ++i) lines.push_back("C:\\TEXTS\\T" + std::to_string(i) + ".TXT");
-  own.Write("TEXTS.LST", DosText(lines));
+  own.Write("TEXTS.LST", DosLines(lines));
   std::map<std::string, int> seen;
   for (std::uint64_t seed = 0; seed < 200; ++seed) {
     const std::string first = Pick(seed, "TEXTS.LST");
@@ -104,7 +104,7 @@ TEST_F(PickTest, ClockSeedsDifferBetweenPicks) {
   frozenTime.frozen = false;
   std::vector<std::string> lines;
   for (int i = 0; i < 1000; ++i) lines.push_back(std::to_string(i));
-  own.Write("MANY.LST", DosText(lines));
+  own.Write("MANY.LST", DosLines(lines));
   std::map<std::string, int> seen;
   for (int i = 0; i < 20; ++i) ++seen[PickRandomLine(run, "MANY.LST")];
   EXPECT_GT(seen.size(), 10u);

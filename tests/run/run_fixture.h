@@ -13,6 +13,7 @@
 #include "platform/local_time.h"
 #include "platform/pause.h"
 #include "platform/video.h"
+#include "support/host_files.h"
 #include "support/screen_reader.h"
 #include "support/temp_dir.h"
 
@@ -58,17 +59,6 @@ class RunTest : public ::testing::Test {
   }
 };
 
-inline std::string DosText(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
-
-inline std::string Padded(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
 
 // A node-list line: address in columns 1-7, other data to 40, board 41-61, sysop 62-80.
 inline std::string NodeListLine(const std::string& address, const std::string& board,

@@ -16,10 +16,10 @@ class StartUpTest : public RunTest {
   void SetUp() override {
     RunTest::SetUp();
     own.Write("telvo.msg", "hello\r\n");
-    host.Write("schedule.bbs", DosText({"NET=123", "NODE=045"}));
-    host.Write("sysop.bbs", DosText({"SYSOPNAME=x"}));
+    host.Write("schedule.bbs", DosLines({"NET=123", "NODE=045"}));
+    host.Write("sysop.bbs", DosLines({"SYSOPNAME=x"}));
     host.Write("NODELIST.BBS",
-               DosText({NodeListLine("123/044", "Wrong Board", "Wrong Sysop"),
+               DosLines({NodeListLine("123/044", "Wrong Board", "Wrong Sysop"),
                         NodeListLine("123/045", "*Night-Owl + BBS-*", "  Jo Bloggs"),
                         NodeListLine("123/045", "Later Line", "Later Sysop")}));
   }
@@ -28,7 +28,7 @@ class StartUpTest : public RunTest {
     std::vector<std::string> lines;
     for (long i = 1; i < count; ++i) lines.push_back("SETTING" + std::to_string(i) + "=1");
     lines.insert(lines.begin() + 3, boardLine);
-    host.Write("sysop.bbs", DosText(lines));
+    host.Write("sysop.bbs", DosLines(lines));
   }
   RunContext Start() {
     RunContext run;
@@ -83,16 +83,16 @@ TEST_F(StartUpTest, BoardNameLineQuotesAndLastLineWins) {
   std::vector<std::string> lines(420, "X=1");
   lines[5] = "BOARDNAME=\"First\"";
   lines[300] = "BOARDNAME=\"Last\"";
-  host.Write("sysop.bbs", DosText(lines));
+  host.Write("sysop.bbs", DosLines(lines));
   EXPECT_EQ(Start().boardName, "Last");
 }
 
 TEST_F(StartUpTest, AFileEndingWithALineEndCountsNoExtraLine) {
   std::vector<std::string> lines(417, "X=1");
   lines[0] = "BOARDNAME=\"Night Owl\"";
-  host.Write("sysop.bbs", DosText(lines));  // 417 lines, CR LF after the last
+  host.Write("sysop.bbs", DosLines(lines));  // 417 lines, CR LF after the last
   EXPECT_EQ(Start().boardName, "NightOwl  BBS");
-  host.Write("sysop.bbs", DosText(lines) + "X=1");  // 418 lines, the last without a line end
+  host.Write("sysop.bbs", DosLines(lines) + "X=1");  // 418 lines, the last without a line end
   EXPECT_EQ(Start().boardName, "Night Owl");
 }
 
@@ -106,18 +106,18 @@ TEST_F(StartUpTest, ScheduleLinesByTheirFirstLetters) {
         Case{{"NET 3", "NETWORK=LOCAL", "NODE 633"}, "ORK=LOCAL/633"},
         Case{{"NODE=045", "NET=123"}, "123/045"}, Case{{"net=123", "node=045"}, "/"},
         Case{{"NET", "NODE"}, "/"}, Case{{"EVENT=1", "NET=123 "}, "123 /"}}) {
-    host.Write("schedule.bbs", DosText(c.lines));
+    host.Write("schedule.bbs", DosLines(c.lines));
     EXPECT_EQ(Start().ownAddress, c.address) << c.lines[0];
   }
 }
 
 TEST_F(StartUpTest, AShortAddressMatchesOnlyALineOfExactlyIt) {
-  host.Write("schedule.bbs", DosText({"NET 3", "NODE 633"}));
-  host.Write("NODELIST.BBS", DosText({NodeListLine("3/633", "Long Line", "Long Sysop")}));
+  host.Write("schedule.bbs", DosLines({"NET 3", "NODE 633"}));
+  host.Write("NODELIST.BBS", DosLines({NodeListLine("3/633", "Long Line", "Long Sysop")}));
   RunContext run = Start();
   EXPECT_EQ(run.boardName, "");
   EXPECT_EQ(run.sysopName, "");
-  host.Write("NODELIST.BBS", DosText({NodeListLine("3/633", "Long Line", "Long Sysop"), "3/633"}));
+  host.Write("NODELIST.BBS", DosLines({NodeListLine("3/633", "Long Line", "Long Sysop"), "3/633"}));
   EXPECT_EQ(Start().boardName, "");  // the bare line has no columns 41 on
 }
 

@@ -30,7 +30,8 @@ def tmux(*args):
 
 
 def cells_of(capture):
-    """(glyph, fg RGB, bg RGB) of every cell; colour 0 sent as SGR 30/40 is palette black."""
+    """(glyph, fg RGB, bg RGB) of every cell; colour 0 sent as SGR 30/40 is palette black.
+    Like tmux_screen.py's reader by design, but it reads the RGB form, which that one never sees."""
     cells, fg, bg = [], None, None  # capture-pane -e carries colours on from line to line
     for line in capture.split("\n")[:25]:
         row, i = [], 0
