@@ -113,6 +113,21 @@ Ended Wait(const SampleHost& host, Child child,
   return ended;
 }
 
+// Waits until the child sleeps in a poll for input, as its wait channel tells; where the kernel
+// does not tell, half a second, which is long enough on an idle machine.
+void WaitUntilWaitingForInput(Child child) {
+  const std::string wchan = "/proc/" + std::to_string(child.pid) + "/wchan";
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  bool told = false;
+  while (Clock::now() < deadline) {
+    const std::string channel = fs::exists(wchan) ? ReadBytes(wchan) : "";
+    if (channel.find("poll") != std::string::npos) return;
+    told = told || (!channel.empty() && channel != "0");
+    if (!told && Clock::now() > deadline - std::chrono::milliseconds(4500)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 Ended RunOn(const SampleHost& host, const std::vector<std::string>& args) {
   return Wait(host, Start(host, args));
 }
@@ -269,7 +284,7 @@ TEST_F(MessageBaseE2e, EndlessAndSilentRequestTextsEndTheRun) {
     const int writer = c.writer ? open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
     const auto before = Snapshot(host.area());
     const Child child = Start(host, {"NOW", "/T:ONE.LST", "123/045"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    WaitUntilWaitingForInput(child);
     kill(child.pid, c.signal);
     const auto signalled = Clock::now();
     const Ended ended = Wait(host, child, std::chrono::seconds(10));
