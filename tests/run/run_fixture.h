@@ -59,7 +59,6 @@ class RunTest : public ::testing::Test {
   }
 };
 
-
 // A node-list line: address in columns 1-7, other data to 40, board 41-61, sysop 62-80.
 inline std::string NodeListLine(const std::string& address, const std::string& board,
                                 const std::string& sysop) {

@@ -20,8 +20,8 @@ class StartUpTest : public RunTest {
     host.Write("sysop.bbs", DosLines({"SYSOPNAME=x"}));
     host.Write("NODELIST.BBS",
                DosLines({NodeListLine("123/044", "Wrong Board", "Wrong Sysop"),
-                        NodeListLine("123/045", "*Night-Owl + BBS-*", "  Jo Bloggs"),
-                        NodeListLine("123/045", "Later Line", "Later Sysop")}));
+                         NodeListLine("123/045", "*Night-Owl + BBS-*", "  Jo Bloggs"),
+                         NodeListLine("123/045", "Later Line", "Later Sysop")}));
   }
   // sysop.bbs of count lines, one of them the BOARDNAME= line.
   void SysopLines(long count, const std::string& boardLine) {
