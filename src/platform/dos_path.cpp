@@ -103,12 +103,15 @@ std::string ResolveDosPath(const std::string& dosPath) {
   return resolved;
 }
 
+std::string ParentDirectory(const std::string& linuxPath) {
+  const std::size_t slash = linuxPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : linuxPath.substr(0, slash);
+}
+
 void RaiseMissing(const std::string& linuxPath) {
-  std::size_t slash = linuxPath.find_last_of('/');
-  const std::string directory = slash == std::string::npos ? std::string(".")
-                                : slash == 0               ? std::string("/")
-                                                           : linuxPath.substr(0, slash);
-  if (!IsDirectory(directory)) RaiseRunError("Path not found", linuxPath, kExitNoInput);
+  if (!IsDirectory(ParentDirectory(linuxPath)))
+    RaiseRunError("Path not found", linuxPath, kExitNoInput);
   struct stat link {};
   if (lstat(linuxPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     RaiseRunError("Broken symbolic link", linuxPath, kExitNoInput);

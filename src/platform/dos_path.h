@@ -13,6 +13,10 @@ namespace telvo {
 // variable raises "Path not found".
 std::string ResolveDosPath(const std::string& dosPath);
 
+// The directory a Linux path lies in: "/srv/gt" for "/srv/gt/NODELIST.BBS", "/" for "/x", "."
+// for a name without a slash.
+std::string ParentDirectory(const std::string& linuxPath);
+
 // Words and status for a file that could not be opened because it is missing: "Path not found"
 // when the directory it would lie in is missing, "Broken symbolic link" when the name is a link
 // to nothing (a share that is not mounted), else "File not found".

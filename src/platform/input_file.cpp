@@ -26,7 +26,7 @@ void WaitReadable(int fd, const std::string& path) {
 
 }  // namespace
 
-int OpenInput(const std::string& path) {
+int OpenInput(const std::string& path, struct stat* status) {
   // O_NONBLOCK: a FIFO is opened at once, whether a writer is there or not.
   int fd;
   while ((fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
@@ -42,12 +42,8 @@ int OpenInput(const std::string& path) {
     close(fd);
     RaiseErrno(err, path, false);
   }
+  if (status != nullptr) *status = info;
   return fd;
-}
-
-bool InputCanWait(int fd) {
-  struct stat info {};
-  return fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
 std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string& path,
@@ -95,10 +91,7 @@ bool ExistsOrCouldBeCreated(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) return true;
   if (errno != ENOENT) RaiseErrno(errno, path, true);
-  const std::size_t slash = path.find_last_of('/');
-  const std::string directory = slash == std::string::npos ? std::string(".")
-                                : slash == 0               ? std::string("/")
-                                                           : path.substr(0, slash);
+  const std::string directory = ParentDirectory(path);
   struct stat link {};
   if (lstat(path.c_str(), &link) == 0 || stat(directory.c_str(), &info) != 0) RaiseMissing(path);
   if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {

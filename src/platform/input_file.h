@@ -3,6 +3,7 @@
 // in a way a stop signal ends at once, and a size limit ends an input that never ends.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -13,10 +14,8 @@ namespace telvo {
 // Opens the Linux path for reading without waiting. Raises the RunError for a failure: "File
 // not found", "Path not found" or "Broken symbolic link" for a missing file, "File access
 // denied" (66) for one that is there but cannot be read or is a directory.
-int OpenInput(const std::string& path);
-
-// Whether reading fd can wait for data (a FIFO, a terminal, a socket), unlike a regular file.
-bool InputCanWait(int fd);
+// With info, fills it with the file's status.
+int OpenInput(const std::string& path, struct stat* info = nullptr);
 
 // Reads at most size bytes into buffer, waiting until some are there when canWait; 0 at the end.
 // A stop signal, also one that came before, ends the read with "Stopped by signal N"; a failed

@@ -43,11 +43,12 @@ void RecordFile::Open() {
   }
   if (fd_ >= 0) return;
   if (errno != ENOENT) RaiseErrno(errno, path_, true);
-  struct stat link {};
-  if (lstat(path_.c_str(), &link) == 0) RaiseMissing(path_);  // a link to nothing
-  std::string directory = path_.substr(0, path_.find_last_of('/') + 1);
-  struct stat info {};
-  if (!directory.empty() && stat(directory.c_str(), &info) != 0) RaiseMissing(path_);
+  // A link to nothing, or a missing directory, is reported as such; a missing file has no records.
+  struct stat named {};
+  struct stat directory {};
+  if (lstat(path_.c_str(), &named) == 0 || stat(ParentDirectory(path_).c_str(), &directory) != 0) {
+    RaiseMissing(path_);
+  }
   RaiseRunError("Bad record number", path_, kExitDataErr);  // no file: no records
 }
 

@@ -46,12 +46,6 @@ void WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, const 
   if (static_cast<std::size_t>(written) != size) RaiseRunError("Disk full", path, kExitIoErr);
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Appending starts at a Ctrl-Z in the last 128 bytes of a file of length bytes, otherwise at
 // its end; overwritten gets the bytes from that Ctrl-Z on.
 off_t AppendOffset(int fd, off_t length, const std::string& path, std::string& overwritten) {
@@ -101,9 +95,10 @@ LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
       sizeLimit_(sizeLimit),
       bufferSize_(std::max<std::size_t>(lineReaderSettings.bufferSize, 1)),
       buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_ + 1)) {
-  fd_ = OpenInput(path_);
-  identity_ = IdentityOf(fd_);
-  canWait_ = InputCanWait(fd_);
+  struct stat info {};
+  fd_ = OpenInput(path_, &info);
+  identity_ = {info.st_dev, info.st_ino};
+  canWait_ = !S_ISREG(info.st_mode);  // a FIFO, a terminal or a socket waits for its data
 }
 
 LineReader::~LineReader() {
@@ -269,8 +264,7 @@ void TextAppender::Write(std::string_view bytes) {
 
 void TextAppender::WriteLine(std::string_view line) {
   pending_.append(line);
-  pending_.append("\r\n");
-  if (pending_.size() >= kAppendChunk) Flush();
+  Write("\r\n");
 }
 
 void TextAppender::Flush() {
@@ -287,7 +281,7 @@ void TextAppender::Flush() {
 void TextAppender::Sync() {
   Flush();
   SyncData(fd_, path_);
-  if (created_) SyncDirectory(DirectoryOf(path_));
+  if (created_) SyncDirectory(ParentDirectory(path_));
 }
 
 void TextAppender::Close() {
