@@ -41,7 +41,7 @@ bool MessageAreaOfLine(const std::string& line, std::string& directory) {
 }
 
 void FindMessageArea(const std::string& hostDir, std::string& messageDir) {
-  LineReader areas(hostDir + "\\GTMDIR.BBS", kHostFileLimit);
+  LineReader areas(hostDir + kMessageAreasName, kHostFileLimit);
   std::string line;
   std::string directory;
   while (areas.ReadWholeLine(line)) {
@@ -65,7 +65,7 @@ bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::
 }
 
 bool SysopBoardName(const std::string& hostDir, std::string& name) {
-  LineReader sysop(hostDir + "\\sysop.bbs", kHostFileLimit);
+  LineReader sysop(hostDir + kSysopName, kHostFileLimit);
   std::string line;
   bool found = false;
   while (sysop.ReadWholeLine(line)) {
@@ -111,7 +111,7 @@ std::string ScheduleAddressThreeChars(const std::string& hostDir) {
 void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
                           std::string& boardName, std::string& sysopName) {
   const bool nameFromSysopFile =
-      CountLines(hostDir + "\\sysop.bbs", kHostFileLimit) >= kSysopLinesForBoardName;
+      CountLines(hostDir + kSysopName, kHostFileLimit) >= kSysopLinesForBoardName;
   if (nameFromSysopFile) SysopBoardName(hostDir, boardName);
   std::string line;
   if (FirstNodeLine(hostDir, ownAddress, line)) {
@@ -128,7 +128,7 @@ void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddr
 void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
                           std::string& boardName, std::string& sysopName) {
   const bool nameFromSysopFile =
-      CountLines(hostDir + "\\sysop.bbs", kHostFileLimit) >= kSysopLinesForBoardName;
+      CountLines(hostDir + kSysopName, kHostFileLimit) >= kSysopLinesForBoardName;
   if (nameFromSysopFile) SysopBoardName(hostDir, boardName);
   std::string line;
   if (FirstNodeLine(hostDir, ownAddress, line)) {

@@ -15,6 +15,8 @@ namespace telvo {
 // that differ only in case (nodelist.bbs and NODELIST.BBS) gives every look-up the same file.
 inline constexpr const char* kNodeListName = "\\NODELIST.BBS";
 inline constexpr const char* kScheduleName = "\\schedule.bbs";
+inline constexpr const char* kSysopName = "\\sysop.bbs";
+inline constexpr const char* kMessageAreasName = "\\GTMDIR.BBS";
 
 // The largest node list read: a node list of every board of every network is a few megabytes,
 // and a million boards (82 MB) still fit, so only an input that never ends reaches it.

@@ -38,7 +38,7 @@ struct Header {
 // What can fail before the first byte is written is tried first.
 void CheckMessageArea(const RunContext& run, const std::string& messageDir) {
   if (messageDir.empty()) {
-    RaiseRunError("No message area found", ResolveDosPath(run.hostDir + "\\GTMDIR.BBS"),
+    RaiseRunError("No message area found", ResolveDosPath(run.hostDir + kMessageAreasName),
                   kExitNoInput);
   }
   if (!DirectoryExists(messageDir + "\\GTMSGS")) {
