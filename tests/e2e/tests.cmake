@@ -1,13 +1,15 @@
 # Tests that run a whole program: build/telvo on a sample host (files, transcript, dry run, its
-# options, broken links and stalled descriptors), and telvo_one_request under killed and failing
-# system calls and eight at once. Then the scripts that drive build/telvo on a real terminal
-# (tmux, with the date set by faketime) and on a pseudo-terminal (the set-up errors' bells).
+# options, broken links and stalled descriptors) and on every state a power cut can leave of a
+# recorded run, and telvo_one_request under killed and failing system calls and eight at once.
+# Then the scripts that drive build/telvo on a real terminal (tmux, with the date set by
+# faketime) and on a pseudo-terminal (the set-up errors' bells).
 target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/concurrency_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crash_sweep_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dry_run_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fault_sweep_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_base_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/power_cut_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_options_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_test.cpp)
 

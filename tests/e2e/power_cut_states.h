@@ -1,0 +1,586 @@
+// The states a power cut can leave of a recorded run. A strace log of the run (-f -y -xx, the
+// calls that write, truncate, sync, create, rename or remove files, and close and lseek for the
+// file positions) is replayed on a model of the directory tree the run worked in. At every point
+// between two calls the model knows each file's content as of its last sync and its writes and
+// truncates since, and the directory entries made or removed since their directory's last fsync.
+// From that, three models of a power cut give the trees the disk could hold afterwards:
+//   prefix       any prefix of each file's calls since its sync, the last one torn at a sector;
+//   subset       any subset of those calls cut into their 512-byte sectors;
+//   length only  a prefix of them, and the rest as the file's new length without its data
+//                (what they added reads as zeros);
+// and in each, every such directory entry present or undone.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace telvo::test {
+
+inline constexpr std::size_t kSector = 512;
+
+// One call as strace prints it, with unfinished and resumed halves joined.
+struct TracedCall {
+  std::string name;
+  std::vector<std::string> args;  // as printed, strings and paths still escaped
+  long long result = -1;
+  std::string resultText;  // what follows "= ", the returned descriptor's <path> included
+};
+
+// The bytes of a quoted strace string or of a <path> annotation, its escapes undone.
+inline std::string Unescaped(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\\' || at + 1 >= text.size()) {
+      out += text[at];
+      continue;
+    }
+    const char kind = text[++at];
+    if (kind == 'x' && at + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
+      at += 2;
+    } else if (kind >= '0' && kind <= '7') {
+      std::size_t end = at;
+      while (end < text.size() && end < at + 3 && text[end] >= '0' && text[end] <= '7') ++end;
+      out += static_cast<char>(std::stoi(std::string(text.substr(at, end - at)), nullptr, 8));
+      at = end - 1;
+    } else {
+      const std::string_view from = "ntrvf";
+      const std::string_view to = "\n\t\r\v\f";
+      const std::size_t which = from.find(kind);
+      out += which == std::string_view::npos ? kind : to[which];
+    }
+  }
+  return out;
+}
+
+// A quoted string argument: "\x41\x42" -> "AB".
+inline std::string StringArg(const std::string& arg) {
+  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') {
+    throw std::runtime_error("not a string argument: " + arg);
+  }
+  return Unescaped(std::string_view(arg).substr(1, arg.size() - 2));
+}
+
+// A descriptor argument as -y prints it: 5<\x2f\x74> -> 5 and "/t"; AT_FDCWD<...> -> -100.
+struct FdArg {
+  long long fd = -1;
+  std::string path;
+};
+
+inline FdArg FdArgOf(const std::string& arg) {
+  FdArg out;
+  const std::size_t open = arg.find('<');
+  const std::string number = arg.substr(0, open);
+  out.fd = number == "AT_FDCWD" ? -100 : std::stoll(number);
+  if (open != std::string::npos && arg.back() == '>') {
+    out.path = Unescaped(std::string_view(arg).substr(open + 1, arg.size() - open - 2));
+  }
+  return out;
+}
+
+// The calls of a strace -f -o log, in the order they began. Signals, exits and calls that
+// ended without a result are left out.
+inline std::vector<TracedCall> ParseTrace(const std::string& log) {
+  std::vector<TracedCall> calls;
+  std::map<std::string, std::string> unfinished;  // pid -> the first half of its call
+  std::size_t lineStart = 0;
+  while (lineStart < log.size()) {
+    std::size_t lineEnd = log.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = log.size();
+    std::string line = log.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
+    std::string pid;
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    if (digits != 0 && digits != std::string::npos && line[digits] == ' ') {
+      pid = line.substr(0, digits);
+      const std::size_t call = line.find_first_not_of(' ', digits);  // strace pads the pid
+      line = call == std::string::npos ? "" : line.substr(call);
+    }
+    if (line.starts_with("+++") || line.starts_with("---") || line.empty()) continue;
+    const std::string_view pending = " <unfinished ...>";
+    if (line.ends_with(pending)) {
+      unfinished[pid] = line.substr(0, line.size() - pending.size());
+      continue;
+    }
+    if (line.starts_with("<... ")) {
+      const std::size_t resumed = line.find(" resumed>");
+      if (resumed == std::string::npos || unfinished.count(pid) == 0) continue;
+      line = unfinished[pid] + line.substr(resumed + 9);
+      unfinished.erase(pid);
+    }
+    // Strings and paths are printed in hexadecimal, so the first ") = " ends the arguments.
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.find(") = ", open);
+    if (open == std::string::npos || close == std::string::npos) continue;
+    TracedCall call;
+    call.name = line.substr(0, open);
+    const std::string args = line.substr(open + 1, close - open - 1);
+    for (std::size_t at = 0; at <= args.size() && !args.empty();) {
+      std::size_t comma = args.find(", ", at);
+      if (comma == std::string::npos) comma = args.size();
+      call.args.push_back(args.substr(at, comma - at));
+      at = comma + 2;
+    }
+    call.resultText = line.substr(close + 4);
+    if (call.resultText.empty() || call.resultText[0] == '?') continue;
+    call.result = std::stoll(call.resultText);
+    calls.push_back(call);
+  }
+  return calls;
+}
+
+// A write of data at offset, or (truncate) a change of the length to offset.
+struct FileOp {
+  bool truncate = false;
+  std::size_t offset = 0;
+  std::string data;
+};
+
+inline void Apply(std::string& content, const FileOp& op) {
+  if (op.truncate) {
+    content.resize(op.offset, '\0');
+    return;
+  }
+  if (content.size() < op.offset + op.data.size()) content.resize(op.offset + op.data.size(), '\0');
+  content.replace(op.offset, op.data.size(), op.data);
+}
+
+// What op does to the length alone: added bytes read as zeros.
+inline void ApplyLength(std::string& content, const FileOp& op) {
+  if (op.truncate) {
+    content.resize(op.offset, '\0');
+  } else if (content.size() < op.offset + op.data.size()) {
+    content.resize(op.offset + op.data.size(), '\0');
+  }
+}
+
+inline std::string Shown(const FileOp& op) {
+  return op.truncate
+             ? "ftruncate to " + std::to_string(op.offset)
+             : "write of " + std::to_string(op.data.size()) + " at " + std::to_string(op.offset);
+}
+
+struct FileState {
+  std::string synced;            // as of its last fdatasync or fsync
+  std::string live;              // now
+  std::vector<FileOp> unsynced;  // since that sync, in order
+};
+
+// A directory entry made, removed or replaced: the file (an index into the cut point's files)
+// the name stood for before and after; -1 for none.
+struct EntryChange {
+  std::string path;
+  int before = -1;
+  int after = -1;
+};
+
+// The tree at one point between two calls of the run.
+struct CutPoint {
+  std::string after;  // the call it follows, "" at the start
+  int printed = 0;    // success lines the run had printed by then
+  std::vector<FileState> files;
+  std::map<std::string, int> entries;  // path below the root -> file, as the run sees them
+  std::vector<EntryChange> unsyncedEntries;
+};
+
+// Replays the calls of a run that worked below root (a canonical path) on the tree that was
+// there before it, given as its files and directories, paths relative to root. Writes to
+// standard output (descriptor 1 outside root) count the lines that hold marker.
+class TraceReplay {
+ public:
+  TraceReplay(const std::filesystem::path& root, const std::map<std::string, std::string>& files,
+              const std::set<std::string>& dirs, std::string marker)
+      : root_(root.string()), dirs_(dirs), marker_(std::move(marker)) {
+    for (const auto& [path, bytes] : files) {
+      now_.entries[path] = static_cast<int>(now_.files.size());
+      now_.files.push_back({bytes, bytes, {}});
+    }
+    cuts_.push_back(now_);
+  }
+
+  void Replay(const std::vector<TracedCall>& calls) {
+    for (const TracedCall& call : calls) Step(call);
+  }
+
+  // The point before the first call and the point after each call that changed something.
+  const std::vector<CutPoint>& cuts() const { return cuts_; }
+  // The bytes the run printed on standard output.
+  const std::string& printed() const { return printed_; }
+
+ private:
+  struct Open {
+    int file = -1;  // -1: a directory
+    std::string dir;
+    std::size_t position = 0;
+    bool append = false;
+  };
+
+  // The path below root ("" for root itself), or "\n" for a path outside it.
+  std::string Below(const std::string& path) const {
+    if (path == root_) return "";
+    if (path.size() > root_.size() && path.starts_with(root_) && path[root_.size()] == '/') {
+      return path.substr(root_.size() + 1);
+    }
+    return "\n";
+  }
+  static std::string Parent(const std::string& relative) {
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string::npos ? "" : relative.substr(0, slash);
+  }
+  // The path a path argument names, relative to root; relative paths start at dirArg's.
+  std::string Named(const std::string& dirArg, const std::string& pathArg) const {
+    std::filesystem::path path = StringArg(pathArg);
+    if (path.is_relative()) {
+      const std::string base =
+          dirArg.empty() ? std::filesystem::current_path().string() : FdArgOf(dirArg).path;
+      path = std::filesystem::path(base) / path;
+    }
+    path = path.lexically_normal();
+    const std::filesystem::path parent = std::filesystem::weakly_canonical(path.parent_path());
+    return Below((parent / path.filename()).string());
+  }
+  // The file a descriptor stands for: the one its path names now (a duplicate descriptor the
+  // trace did not see open included), else the one it was opened on (a removed file).
+  int FileOfFd(const FdArg& fd) const {
+    const auto entry = now_.entries.find(Below(fd.path));
+    if (entry != now_.entries.end()) return entry->second;
+    const auto open = open_.find(fd.fd);
+    if (open != open_.end() && open->second.file >= 0) return open->second.file;
+    throw std::runtime_error("a call on a file the trace did not open: " + fd.path);
+  }
+  void Changed(const std::string& what) {
+    now_.after = what;
+    cuts_.push_back(now_);
+  }
+  void SetEntry(const std::string& relative, int file) {
+    const auto old = now_.entries.find(relative);
+    const int before = old == now_.entries.end() ? -1 : old->second;
+    if (file < 0) {
+      now_.entries.erase(relative);
+    } else {
+      now_.entries[relative] = file;
+    }
+    now_.unsyncedEntries.push_back({relative, before, file});
+  }
+  void Do(int file, const FileOp& op, const std::string& relative, const std::string& name) {
+    FileState& state = now_.files[static_cast<std::size_t>(file)];
+    Apply(state.live, op);
+    state.unsynced.push_back(op);
+    Changed(name + " " + relative + ", " + Shown(op));
+  }
+
+  void Step(const TracedCall& call) {
+    if (call.result < 0) return;  // a failed call changes nothing
+    const std::string& name = call.name;
+    if (name == "openat") {
+      const FdArg result = FdArgOf(call.resultText);
+      const std::string relative = Below(result.path);
+      if (relative == "\n") return;
+      const std::string flags = call.args.at(2);
+      Open open;
+      if (flags.find("O_DIRECTORY") != std::string::npos || dirs_.count(relative) != 0) {
+        open.dir = relative;
+        open_[result.fd] = open;
+        return;
+      }
+      const auto entry = now_.entries.find(relative);
+      if (entry != now_.entries.end()) {
+        open.file = entry->second;
+      } else if (flags.find("O_CREAT") != std::string::npos) {
+        open.file = static_cast<int>(now_.files.size());
+        now_.files.push_back({});
+        SetEntry(relative, open.file);
+        Changed("openat " + relative + ", created");
+      } else {
+        throw std::runtime_error("opened a file the trace did not make: " + result.path);
+      }
+      open.append = flags.find("O_APPEND") != std::string::npos;
+      open_[result.fd] = open;
+      const bool writes =
+          flags.find("O_WRONLY") != std::string::npos || flags.find("O_RDWR") != std::string::npos;
+      if (writes && flags.find("O_TRUNC") != std::string::npos &&
+          !now_.files[static_cast<std::size_t>(open.file)].live.empty()) {
+        Do(open.file, {true, 0, {}}, relative, "openat");
+      }
+    } else if (name == "close") {
+      open_.erase(FdArgOf(call.args.at(0)).fd);
+    } else if (name == "lseek") {
+      const auto open = open_.find(FdArgOf(call.args.at(0)).fd);
+      if (open != open_.end()) open->second.position = static_cast<std::size_t>(call.result);
+    } else if (name == "write" || name == "pwrite64") {
+      const FdArg fd = FdArgOf(call.args.at(0));
+      const std::string data =
+          StringArg(call.args.at(1)).substr(0, static_cast<std::size_t>(call.result));
+      const std::string relative = Below(fd.path);
+      if (relative == "\n") {
+        if (fd.fd == 1 && name == "write") PrintedOut(data);
+        return;
+      }
+      const int file = FileOfFd(fd);
+      std::size_t offset = 0;
+      if (name == "pwrite64") {
+        offset = static_cast<std::size_t>(std::stoll(call.args.at(3)));
+      } else {
+        const auto open = open_.find(fd.fd);
+        if (open == open_.end()) {
+          throw std::runtime_error("write at an unknown position of " + fd.path);
+        }
+        offset = open->second.append ? now_.files[static_cast<std::size_t>(file)].live.size()
+                                     : open->second.position;
+        open->second.position = offset + data.size();
+      }
+      Do(file, {false, offset, data}, relative, name);
+    } else if (name == "ftruncate") {
+      const FdArg fd = FdArgOf(call.args.at(0));
+      const std::string relative = Below(fd.path);
+      if (relative == "\n") return;
+      Do(FileOfFd(fd), {true, static_cast<std::size_t>(std::stoll(call.args.at(1))), {}}, relative,
+         name);
+    } else if (name == "fdatasync" || name == "fsync") {
+      const FdArg fd = FdArgOf(call.args.at(0));
+      const std::string relative = Below(fd.path);
+      if (relative == "\n") return;
+      const auto open = open_.find(fd.fd);
+      if (dirs_.count(relative) != 0 || (open != open_.end() && open->second.file < 0)) {
+        std::erase_if(now_.unsyncedEntries,
+                      [&](const EntryChange& change) { return Parent(change.path) == relative; });
+        Changed(name + " " + (relative.empty() ? "." : relative) + "/");
+        return;
+      }
+      FileState& state = now_.files[static_cast<std::size_t>(FileOfFd(fd))];
+      state.synced = state.live;
+      state.unsynced.clear();
+      Changed(name + " " + relative);
+    } else if (name == "rename" || name == "renameat" || name == "renameat2") {
+      const bool at = name != "rename";
+      const std::string from = Named(at ? call.args.at(0) : "", call.args.at(at ? 1 : 0));
+      const std::string to = Named(at ? call.args.at(2) : "", call.args.at(at ? 3 : 1));
+      if (from == "\n" && to == "\n") return;
+      const auto entry = now_.entries.find(from);
+      if (entry == now_.entries.end() || to == "\n") {
+        throw std::runtime_error("a rename the model cannot follow: " + from + " -> " + to);
+      }
+      const int file = entry->second;
+      SetEntry(from, -1);
+      SetEntry(to, file);
+      Changed(name + " " + from + " to " + to);
+    } else if (name == "unlink" || name == "unlinkat") {
+      const bool at = name == "unlinkat";
+      const std::string path = Named(at ? call.args.at(0) : "", call.args.at(at ? 1 : 0));
+      if (path == "\n") return;
+      if (now_.entries.count(path) == 0) {
+        throw std::runtime_error("removed a file the model does not hold: " + path);
+      }
+      SetEntry(path, -1);
+      Changed(name + " " + path);
+    }
+  }
+
+  void PrintedOut(const std::string& data) {
+    printed_ += data;
+    for (std::size_t at = data.find(marker_); at != std::string::npos;
+         at = data.find(marker_, at + 1)) {
+      ++now_.printed;
+    }
+    Changed("write to standard output");
+  }
+
+  std::string root_;
+  std::set<std::string> dirs_;
+  std::string marker_;
+  CutPoint now_;
+  std::map<long long, Open> open_;
+  std::vector<CutPoint> cuts_;
+  std::string printed_;
+};
+
+enum class CutModel { kPrefix, kSubset, kLengthOnly };
+
+inline const char* ModelName(CutModel model) {
+  return model == CutModel::kPrefix   ? "prefix, torn at a sector"
+         : model == CutModel::kSubset ? "any subset of sectors"
+                                      : "length without data";
+}
+
+// One content a file may have after a power cut, and how it came about.
+struct FileVariant {
+  std::string content;
+  std::string how;
+};
+
+// The parts of ops a sector can hold: each write cut at the 512-byte boundaries of the file.
+inline std::vector<FileOp> SectorPieces(const std::vector<FileOp>& ops) {
+  std::vector<FileOp> pieces;
+  for (const FileOp& op : ops) {
+    if (op.truncate) {
+      pieces.push_back(op);
+      continue;
+    }
+    for (std::size_t at = op.offset; at < op.offset + op.data.size();) {
+      const std::size_t end = std::min(op.offset + op.data.size(), (at / kSector + 1) * kSector);
+      pieces.push_back({false, at, op.data.substr(at - op.offset, end - at)});
+      at = end;
+    }
+  }
+  return pieces;
+}
+
+// Subsets of more pieces than this are sampled, with a fixed seed.
+inline constexpr std::size_t kAllSubsetsUpTo = 10;
+inline constexpr std::size_t kSampledSubsets = 256;
+
+inline std::vector<FileVariant> FileVariants(CutModel model, const FileState& file) {
+  const std::vector<FileOp>& ops = file.unsynced;
+  const std::string of = " of " + std::to_string(ops.size()) + " calls since its sync";
+  std::vector<FileVariant> out;
+  if (model == CutModel::kPrefix) {
+    std::string content = file.synced;
+    for (std::size_t i = 0; i <= ops.size(); ++i) {
+      out.push_back({content, "first " + std::to_string(i) + of});
+      if (i == ops.size()) break;
+      const FileOp& op = ops[i];
+      for (std::size_t at = (op.offset / kSector + 1) * kSector;
+           !op.truncate && at < op.offset + op.data.size(); at += kSector) {
+        std::string torn = content;
+        Apply(torn, {false, op.offset, op.data.substr(0, at - op.offset)});
+        out.push_back({torn, "first " + std::to_string(i) + of + ", then the " + Shown(op) +
+                                 " torn at byte " + std::to_string(at)});
+      }
+      Apply(content, op);
+    }
+  } else if (model == CutModel::kSubset) {
+    const std::vector<FileOp> pieces = SectorPieces(ops);
+    std::vector<std::uint64_t> masks;
+    const std::uint64_t all = (std::uint64_t{1} << std::min<std::size_t>(pieces.size(), 63)) - 1;
+    if (pieces.size() <= kAllSubsetsUpTo) {
+      for (std::uint64_t mask = 0; mask <= all; ++mask) masks.push_back(mask);
+    } else {
+      std::mt19937_64 random(20261225);
+      masks = {0, all};
+      for (std::size_t i = 0; i < kSampledSubsets; ++i) masks.push_back(random() & all);
+    }
+    for (const std::uint64_t mask : masks) {
+      std::string content = file.synced;
+      std::string kept;
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if ((mask >> i & 1) == 0) continue;
+        Apply(content, pieces[i]);
+        kept += (kept.empty() ? "" : ", ") + Shown(pieces[i]);
+      }
+      out.push_back({content, "of the " + std::to_string(pieces.size()) +
+                                  " sector pieces of its calls since its sync, only: " +
+                                  (kept.empty() ? "none" : kept)});
+    }
+  } else {
+    for (std::size_t i = 0; i <= ops.size(); ++i) {
+      std::string content = file.synced;
+      for (std::size_t j = 0; j < ops.size(); ++j) {
+        if (j < i) {
+          Apply(content, ops[j]);
+        } else {
+          ApplyLength(content, ops[j]);
+        }
+      }
+      out.push_back({content, "first " + std::to_string(i) + of + ", the rest as lengths only"});
+    }
+  }
+  return out;
+}
+
+// A tree a power cut could leave: every file below the root with its bytes.
+struct PowerCutState {
+  std::map<std::string, std::string> files;
+  int printed = 0;  // success lines printed before the cut
+  std::string how;  // the cut point and each choice made
+};
+
+// Combinations of the choices at one cut point beyond this are sampled, with a fixed seed.
+inline constexpr std::size_t kCombinationsPerCut = 4096;
+
+// Every distinct state the model allows at any cut point.
+inline std::vector<PowerCutState> PowerCutStates(const std::vector<CutPoint>& cuts,
+                                                 CutModel model) {
+  std::vector<PowerCutState> states;
+  std::set<std::string> seen;
+  std::mt19937_64 random(20261226);
+  for (std::size_t c = 0; c < cuts.size(); ++c) {
+    const CutPoint& cut = cuts[c];
+    // The files a name may stand for, and the choices: a variant of each file written since
+    // its sync, and for each name changed since its directory's sync how many of its changes
+    // stay.
+    std::set<int> reachable;
+    for (const auto& [path, file] : cut.entries) reachable.insert(file);
+    std::map<std::string, std::vector<const EntryChange*>> changes;
+    for (const EntryChange& change : cut.unsyncedEntries) {
+      changes[change.path].push_back(&change);
+      if (change.before >= 0) reachable.insert(change.before);
+    }
+    std::map<int, std::vector<FileVariant>> variants;
+    std::size_t combinations = 1;
+    for (const int file : reachable) {
+      const FileState& state = cut.files[static_cast<std::size_t>(file)];
+      if (state.unsynced.empty()) continue;
+      variants[file] = FileVariants(model, state);
+      combinations *= variants[file].size();
+    }
+    for (const auto& [path, list] : changes) combinations *= list.size() + 1;
+    std::vector<std::size_t> picks;
+    if (combinations <= kCombinationsPerCut) {
+      for (std::size_t i = 0; i < combinations; ++i) picks.push_back(i);
+    } else {
+      for (std::size_t i = 0; i < kCombinationsPerCut; ++i)
+        picks.push_back(random() % combinations);
+    }
+    for (std::size_t pick : picks) {
+      PowerCutState state;
+      state.printed = cut.printed;
+      state.how = c == 0 ? std::string("cut before the run")
+                         : "cut after change " + std::to_string(c) + " (" + cut.after + "), " +
+                               std::to_string(cut.printed) + " lines printed";
+      std::map<int, const FileVariant*> chosen;
+      for (const auto& [file, list] : variants) {
+        chosen[file] = &list[pick % list.size()];
+        pick /= list.size();
+      }
+      std::map<std::string, int> entries = cut.entries;
+      for (const auto& [path, list] : changes) {
+        const std::size_t kept = pick % (list.size() + 1);
+        pick /= list.size() + 1;
+        if (kept == list.size()) continue;
+        const int file = kept == 0 ? list.front()->before : list[kept - 1]->after;
+        if (file < 0) {
+          entries.erase(path);
+        } else {
+          entries[path] = file;
+        }
+        state.how += "; " + path + ": entry as before " +
+                     (kept == 0 ? std::string("the run changed it")
+                                : "change " + std::to_string(kept + 1) + " of " +
+                                      std::to_string(list.size()));
+      }
+      std::string key = std::to_string(state.printed);
+      for (const auto& [path, file] : entries) {
+        const auto variant = chosen.find(file);
+        const std::string& content = variant == chosen.end()
+                                         ? cut.files[static_cast<std::size_t>(file)].live
+                                         : variant->second->content;
+        if (variant != chosen.end()) state.how += "; " + path + ": " + variant->second->how;
+        state.files[path] = content;
+        key += '\n' + path + '\n' + std::to_string(content.size()) + '\n' + content;
+      }
+      if (seen.insert(key).second) states.push_back(std::move(state));
+    }
+  }
+  return states;
+}
+
+}  // namespace telvo::test
