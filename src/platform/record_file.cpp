@@ -36,12 +36,17 @@ RecordFile::RecordFile(const std::string& dosPath, bool mustExist)
 void RecordFile::Open() {
   if (!mustExist_) {
     fd_ = OpenForUpdate(path_, created_);
+  } else {
+    // O_NONBLOCK: a FIFO in its place is opened at once, to be refused, not waited on.
+    while ((fd_ = open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
+      RaiseIfStopped(path_);
+    }
+  }
+  if (fd_ >= 0) {
+    struct stat info {};
+    regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
     return;
   }
-  while ((fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC)) < 0 && errno == EINTR) {
-    RaiseIfStopped(path_);
-  }
-  if (fd_ >= 0) return;
   if (errno != ENOENT) RaiseErrno(errno, path_, true);
   // A link to nothing, or a missing directory, is reported as such; a missing file has no records.
   struct stat named {};

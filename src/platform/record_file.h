@@ -52,8 +52,9 @@ class RecordFile {
   // Removes the file again when this object created it and it is still empty.
   void RemoveIfCreatedEmpty();
 
-  // Whether opening the file created it; its Linux path.
+  // Whether opening the file created it; whether it is a regular file; its Linux path.
   bool created() const { return created_; }
+  bool regular() const { return regular_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -63,6 +64,7 @@ class RecordFile {
   bool mustExist_ = false;
   int fd_ = -1;
   bool created_ = false;
+  bool regular_ = true;
 };
 
 }  // namespace telvo

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/checked_close.h"
@@ -61,6 +62,22 @@ off_t AppendOffset(int fd, off_t length, const std::string& path, std::string& o
   return tailStart + static_cast<off_t>(ctrlZ);
 }
 
+// A new file in directory that has no name, so that nothing is left behind however the run ends.
+int OpenUnnamedFile(const std::string& directory) {
+  int fd;
+  while ((fd = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)) < 0 &&
+         errno == EINTR) {
+  }
+  if (fd >= 0) return fd;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseErrno(errno, directory, true);
+  // A file system without O_TMPFILE: a named file, removed at once.
+  std::string name = directory + "/telvo-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) RaiseErrno(errno, directory, true);
+  unlink(name.c_str());
+  return fd;
+}
+
 }  // namespace
 
 AppendPreview PreviewAppend(const std::string& dosPath) {
@@ -103,6 +120,31 @@ LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
 
 LineReader::~LineReader() {
   if (fd_ >= 0) close(fd_);
+}
+
+void LineReader::SpoolIfStream() {
+  if (!canWait_) return;
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string directory = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  const int spool = OpenUnnamedFile(directory);
+  try {
+    off_t total = 0;
+    while (true) {
+      const std::size_t got = ReadInput(fd_, buffer_.get(), bufferSize_, path_, true);
+      if (got == 0) break;
+      total += static_cast<off_t>(got);
+      if (sizeLimit_ >= 0 && total > sizeLimit_) {
+        RaiseRunError("Input too large (over " + SizeText(sizeLimit_) + ")", path_, kExitDataErr);
+      }
+      WriteAllAt(spool, buffer_.get(), got, total - static_cast<off_t>(got), directory);
+    }
+  } catch (...) {
+    close(spool);
+    throw;
+  }
+  close(fd_);
+  fd_ = spool;
+  canWait_ = false;
 }
 
 bool LineReader::Fill() {

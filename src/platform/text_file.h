@@ -64,6 +64,12 @@ class LineReader {
   // be empty). False at the end of the file, when no line is left.
   bool ReadLinePart(std::string& piece, std::size_t room, bool& lineEnded);
 
+  // When the input is not a regular file (a FIFO, a terminal, a socket), reads all of it now into
+  // a temporary file (deleted when the reader ends), from which the lines then come; the size
+  // limit holds as for reading. A regular file is left as it is. Called before the first line is
+  // read, so that a slow or silent input holds the run only here, never while a lock is held.
+  void SpoolIfStream();
+
   // The byte offset in the file where the line last read began.
   off_t lineStart() const { return lineStart_; }
   FileIdentity identity() const { return identity_; }

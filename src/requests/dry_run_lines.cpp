@@ -42,9 +42,7 @@ void ShowDryRunMessage(const DryRunMessage& m) {
       (m.createsFile ? " (created)" : " (appended at byte " + std::to_string(m.appendAt) + ")") +
       "\n";
   text += Field("Start of message", m.startOfMessage);
-  if (m.repair.cut) {
-    text += "  " + PrintableText(RepairReport(number, m.repair.bytes, m.repair.at, true)) + "\n";
-  }
+  if (!m.rollBack.empty()) text += "  " + PrintableText(m.rollBack) + "\n";
   text += "  Control file: " + PrintableText(m.controlPath) + " (record " +
           std::to_string(m.recordIndex) + " appended)\n";
   text += Field("Sender", RecordText(r, kSenderOffset, kNameWidth));

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "platform/record_file.h"
-#include "requests/message_repair.h"
 #include "requests/message_sink.h"
 
 namespace telvo {
@@ -33,7 +32,7 @@ struct DryRunMessage {
   std::string messagePath;
   bool createsFile = false;  // the message file would be created
   off_t appendAt = 0;        // where the text would begin in it
-  MessageRepair repair;      // what the real run would cut back first (bytes counted)
+  std::string rollBack;      // what the real run would put back first (RepairReport), or empty
   std::string startOfMessage;
 };
 

@@ -55,10 +55,13 @@ std::string MessageFileName(int messageNumber) {
   return digits + ".MES";
 }
 
-std::string StartOfMessageLine(int messageNumber) {
+int SlotOf(int messageNumber) {
   const int lastDigit = messageNumber % 10;
-  const int slot = lastDigit == 0 ? 9 : lastDigit - 1;
-  return std::string("\x18") + "SOM" + static_cast<char>('0' + slot);
+  return lastDigit == 0 ? 9 : lastDigit - 1;
+}
+
+std::string StartOfMessageLine(int messageNumber) {
+  return std::string("\x18") + "SOM" + static_cast<char>('0' + SlotOf(messageNumber));
 }
 
 std::string RecordTime(const std::string& systemTime) {
@@ -91,22 +94,36 @@ std::string MessagePath(const std::string& messageDir, const std::string& messag
   return messageDir + "\\GTMSGS\\" + messageFileName;
 }
 
-int NextMessageNumber(RecordFile& control, int lastAdded) {
-  const off_t length = control.Length();
+void RefuseBase(const std::string& what, const std::string& path) {
+  RaiseRunError("Message base refused: " + what + " (telvo --check reports the whole base)", path,
+                kExitDataErr);
+}
+
+int NextMessageNumber(RecordFile& control, int lastAdded, off_t length) {
+  if (length == kCurrentLength) length = control.Length();
   if (length % kRecordSize != 0) {
     RaiseRunError("Control file length is not a multiple of 128 bytes", control.path(),
                   kExitDataErr);
   }
   const long lastRecord = static_cast<long>(length / kRecordSize);
-  const Record record = control.Read(lastRecord);  // "Bad record number" for no records
-  const int recorded = RecordNumber(record, kNumberOffset);
-  const int lastNumber = recorded < 0 ? recorded : std::max(recorded, lastAdded);
+  if (lastRecord < 1) RaiseRunError("Bad record number", control.path(), kExitDataErr);
+  const int recorded = RecordNumber(control.Read(lastRecord), kNumberOffset);
+  if (recorded < 0) {
+    RaiseRunError("Bad message number " + std::to_string(recorded) + " in the last record",
+                  control.path(), kExitDataErr);
+  }
+  if (lastRecord >= 2) {
+    // A record of zeros, or a number garbled downwards, would give a number already taken.
+    const int previous = RecordNumber(control.Read(lastRecord - 1), kNumberOffset);
+    if (recorded <= previous) {
+      RefuseBase("the last record of MESSAGE.CTL holds message " + std::to_string(recorded) +
+                     ", not above the " + std::to_string(previous) + " of the record before it",
+                 control.path());
+    }
+  }
+  const int lastNumber = std::max(recorded, lastAdded);
   if (lastNumber >= kLastMessageNumber) {
     RaiseRunError("Message base full: message number 32767 reached", control.path(), kExitDataErr);
-  }
-  if (lastNumber < 0) {
-    RaiseRunError("Bad message number " + std::to_string(lastNumber) + " in the last record",
-                  control.path(), kExitDataErr);
   }
   return lastNumber + 1;
 }

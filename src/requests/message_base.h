@@ -32,13 +32,18 @@ struct MessageBaseSettings {
 // The message base's seam; the program keeps the defaults.
 extern MessageBaseSettings messageBaseSettings;
 
+// The control file's length as it is now, for NextMessageNumber.
+inline constexpr off_t kCurrentLength = -1;
+
 // The number the next message takes: the message number of the control file's last record plus
-// one. The caller has opened and locked the file. Raises a RunError for a control file with no
-// records ("Bad record number"), one whose length is not a multiple of 128, and one whose last
-// message number is 32767 (the base is full) or below 0. A dry run, which adds its messages
-// without writing them, passes the number of the last one it added as lastAdded: it counts as the
-// last message when it is higher, as its record would be the last.
-int NextMessageNumber(RecordFile& control, int lastAdded = 0);
+// one, the control file taken as length bytes long (kCurrentLength: as it is). The caller has
+// opened and locked the file. Raises a RunError for a control file with no records ("Bad record
+// number"), one whose length is not a multiple of 128, one whose last message number is 32767 (the
+// base is full) or below 0, and refuses (RefuseBase) one whose last number is not above the
+// number of the record before it (a record of zeros). A dry run, which adds its messages without
+// writing them, passes the number of the last one it added as lastAdded: it counts as the last
+// message when it is higher, as its record would be the last.
+int NextMessageNumber(RecordFile& control, int lastAdded = 0, off_t length = kCurrentLength);
 
 // The 128 bytes of the record of message number: the names and subject NUL-filled to 31 bytes,
 // the date (8 characters), the record time (5, from RecordTime), net and node from the address,
@@ -80,6 +85,9 @@ std::string GreetingName(const std::string& receiverName);
 // zeros in front to five digits.
 std::string MessageFileName(int messageNumber);
 
+// The slot of a message in its file: (m - 1) mod 10.
+int SlotOf(int messageNumber);
+
 // The line that opens a message in its file: 18 hex, "SOM" and the slot (m - 1) mod 10.
 std::string StartOfMessageLine(int messageNumber);
 
@@ -88,6 +96,10 @@ std::string RecordTime(const std::string& systemTime);
 
 // The message file of a message: messageDir + "\GTMSGS\" + its file name.
 std::string MessagePath(const std::string& messageDir, const std::string& messageFileName);
+
+// Refuses a base that disagrees with itself where writing into it would make it worse: raises
+// "Message base refused: " and what, with the advice to run telvo --check (65), naming path.
+[[noreturn]] void RefuseBase(const std::string& what, const std::string& path);
 
 // The decimal value at the start of a text, ignoring blanks, tabs and line feeds wherever they
 // stand and stopping at the first character that cannot continue the number: "12/" gives 12,

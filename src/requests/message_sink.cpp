@@ -36,10 +36,6 @@ void MessageSink::Write(std::string_view text) {
 }
 
 void MessageSink::WriteLine(std::string_view line) {
-  if (file != nullptr) {
-    file->WriteLine(line);
-    return;
-  }
   Write(line);
   Write("\r\n");
 }
@@ -48,10 +44,6 @@ void MessageSink::Flush() {
   if (file != nullptr || shown.empty()) return;
   WriteStandardOutput(shown);
   shown.clear();
-}
-
-FileIdentity MessageSink::identity() const {
-  return file != nullptr ? file->identity() : dryRunIdentity;
 }
 
 }  // namespace telvo

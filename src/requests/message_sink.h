@@ -6,16 +6,19 @@
 #include <string_view>
 
 #include "platform/text_file.h"
+#include "requests/message_journal.h"
 
 namespace telvo {
 
 // One message text's way out, filled by the caller and written by one text writer.
 struct MessageSink {
-  // The message file the text is appended to; null in a dry run, which shows the text instead.
-  TextAppender* file = nullptr;
-  // The dry run's message file as it is now (nothing when it would be created), so that a request
-  // text is never the message file it goes into.
-  FileIdentity dryRunIdentity;
+  // The journal the text goes into on its way to the message file; null in a dry run, which shows
+  // the text instead.
+  JournalWriter* file = nullptr;
+  // The message file as it is now (nothing when it will be created) and the journal, so that a
+  // request text is never a file it goes into.
+  FileIdentity messageFile;
+  FileIdentity journal;
   // What a dry run has shown: the bytes and lines the text would append.
   long long bytes = 0;
   long lines = 0;
@@ -26,11 +29,9 @@ struct MessageSink {
   // Appends the line and CR LF.
   void WriteLine(std::string_view line);
   // In a dry run, prints what is still held (Write prints once 64 KiB are held, so memory stays
-  // bounded by that and one piece); a failed write raises its RunError. Nothing for a message
-  // file, which TextAppender writes itself.
+  // bounded by that and one piece); a failed write raises its RunError. Nothing for a journal,
+  // which writes itself.
   void Flush();
-  // The identity of the message file, for telling it from a request text.
-  FileIdentity identity() const;
 
   // Dry run, kept by Write: the shown line's mark is printed; UTF-8 not printed yet.
   bool lineOpen = false;

@@ -66,15 +66,26 @@ void ShowRepair(int messageNumber, const std::string& messageFileName) {
   VPRINT(17, CentredColumn(notice, 40), notice, kRequest);
 }
 
-void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes) {
-  TranscriptLine(RepairWords(messageNumber, messageFileName) + " (" + std::to_string(bytes) +
-                 " bytes left by a run that ended before its record)");
+namespace {
+
+// "482 bytes", or "482 bytes and its record", left by the dead run.
+std::string LeftOver(long long bytes, bool record) {
+  return std::to_string(bytes) + " bytes" + (record ? " and its record" : "");
 }
 
-std::string RepairReport(int messageNumber, long long bytes, long long at, bool dryRun) {
+}  // namespace
+
+void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes,
+                      bool record) {
+  TranscriptLine(RepairWords(messageNumber, messageFileName) + " (" + LeftOver(bytes, record) +
+                 " left by a run that ended before its message was whole)");
+}
+
+std::string RepairReport(int messageNumber, long long bytes, long long at, bool record,
+                         bool dryRun) {
   return std::string(dryRun ? "Would cut back" : "Cut back") + " an unfinished message #" +
-         std::to_string(messageNumber) + " (" + std::to_string(bytes) + " bytes from offset " +
-         std::to_string(at) + ", left by a run that ended before its record)";
+         std::to_string(messageNumber) + " (" + LeftOver(bytes, record) + " from offset " +
+         std::to_string(at) + ", left by a run that ended before its message was whole)";
 }
 
 }  // namespace telvo

@@ -27,15 +27,19 @@ std::string PlainRequestLine(int messageNumber, const std::string& sender,
                              const std::string& receiver, const std::string& address,
                              const std::string& verb = "Writing");
 
-// On the report row (17), while the message is entered: the repair of an unfinished message
-// left in the slot it takes, " Cut back unfinished Msg #48 in 00005.MES ".
+// On the report row (17), while the message is entered: the roll-back of a message that a dead
+// run left unfinished, " Cut back unfinished Msg #48 in 00005.MES ".
 void ShowRepair(int messageNumber, const std::string& messageFileName);
 
-// The plain line of that repair, printed when there is no screen.
-void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes);
+// The plain line of that roll-back, printed when there is no screen: the bytes of its text that
+// were in the message file, and whether its record was in MESSAGE.CTL.
+void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes,
+                      bool record);
 
-// The words of that repair for the closing report on standard error, which adds the path. A dry
-// run, which cuts nothing, says what the real run would cut: "Would cut back an unfinished ...".
-std::string RepairReport(int messageNumber, long long bytes, long long at, bool dryRun = false);
+// The words of that roll-back for the closing report on standard error, which adds the path: the
+// bytes of its text from offset at, and whether its record was there. A dry run, which changes
+// nothing, says what the real run would do: "Would cut back an unfinished ...".
+std::string RepairReport(int messageNumber, long long bytes, long long at, bool record,
+                         bool dryRun = false);
 
 }  // namespace telvo

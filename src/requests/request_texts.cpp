@@ -32,8 +32,11 @@ bool OpensAMessage(const std::string& lineStart) { return lineStart.starts_with(
 
 void WriteCopiedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                      const std::string& version, int year) {
-  if (source.identity() == out.identity()) {
+  if (source.identity() == out.messageFile) {
     RaiseRunError("Request text is the message file being written", source.path(), kExitDataErr);
+  }
+  if (source.identity() == out.journal) {
+    RaiseRunError("Request text is the journal of the message base", source.path(), kExitDataErr);
   }
   out.WriteLine(startOfMessage);
   std::string piece;

@@ -2,18 +2,24 @@
 // whole under the message base's lock: repair, text, sync, record, sync.
 #include "requests/send_request.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
+#include "platform/checked_close.h"
 #include "platform/dos_path.h"
 #include "platform/file_probe.h"
+#include "platform/input_file.h"
 #include "platform/record_file.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
+#include "platform/update_file.h"
 #include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"
 #include "requests/message_base.h"
-#include "requests/message_repair.h"
+#include "requests/message_file.h"
+#include "requests/message_journal.h"
 #include "requests/message_sink.h"
 #include "requests/request_lines.h"
 #include "requests/request_texts.h"
@@ -61,6 +67,8 @@ void OpenRequestText(const RunContext& run, const std::string& requestText, bool
   } else if (own) {
     source.emplace(run.ownDir + "\\telvo.msg", kRequestTextLimit);
   }
+  // A FIFO or the like is read to its end now, so that it cannot hold the lock.
+  if (source) source->SpoolIfStream();
 }
 
 void LockOrRaise(RecordFile& control) {
@@ -83,28 +91,100 @@ void WriteText(const RunContext& run, const Header& header, std::optional<LineRe
   }
 }
 
-// Text first, on disk; then the record that makes it visible, on disk. On any failure both files
-// are cut back to what they were, and a cut that fails is reported after the error.
+// What a run that died before its message was whole left, and its journal put back.
+struct LeftMessage {
+  JournalPlan plan;
+  std::string messagePath;  // Linux path
+  off_t textBytes = 0;      // bytes of its text that were in the message file
+  bool record = false;      // its record was in MESSAGE.CTL
+};
+
+// Under the lock: a whole journal left by a dead run, checked against the files. A real run puts
+// the base back from it; a dry run only tells. A journal the files disagree with refuses the base,
+// changing nothing; a journal that was never completely written changed nothing and is ignored.
+std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::string& messageDir,
+                                               bool dryRun) {
+  const std::string journalPath = JournalPath(control.path());
+  JournalReading left = ReadJournal(journalPath);
+  if (!left.whole) return std::nullopt;
+  LeftMessage message;
+  message.plan = std::move(left.plan);
+  message.messagePath = ResolveDosPath(MessagePath(messageDir, message.plan.messageFileName));
+  const std::string disagreement =
+      JournalDisagreement(journalPath, message.plan, control, message.messagePath);
+  if (!disagreement.empty()) {
+    RaiseRunError("Journal of an unfinished message disagrees with the base: " + disagreement +
+                      "; nothing was rolled back (telvo --check reports the whole base)",
+                  journalPath, kExitDataErr);
+  }
+  message.record = control.Length() > message.plan.controlLength;
+  if (KindOfName(message.messagePath) == NameKind::kRegular) {
+    UpdateFile file(message.messagePath, Access::kRead);
+    message.textBytes = std::max<off_t>(0, file.Length() - message.plan.appendAt);
+  }
+  if (!dryRun) RollBackMessage(journalPath, message.plan, control, message.messagePath);
+  return message;
+}
+
+// The plan of a message: what it changes, for the journal.
+JournalPlan PlanMessage(int number, const Record& record, off_t controlLength,
+                        const AppendPoint& point) {
+  JournalPlan plan;
+  plan.number = number;
+  plan.messageFileName = MessageFileName(number);
+  plan.controlLength = controlLength;
+  plan.record = record;
+  plan.createsMessageFile = !point.exists;
+  plan.messageLength = point.length;
+  plan.appendAt = point.at;
+  plan.overwritten = point.overwritten;
+  return plan;
+}
+
+// The message, whole or not at all: its plan and text in the journal, on disk; then the text in
+// the message file, on disk; then the record, on disk; then the journal emptied on disk, which is
+// the commit point. On any failure the base is put back from the journal, and a roll-back that
+// fails is reported after the error (the journal then stays for the next run).
 void EnterMessage(const RunContext& run, int number, const Header& header,
                   const std::string& address, const std::string& messagePath,
                   std::optional<LineReader>& source, bool own, RecordFile& control) {
-  const std::string startOfMessage = StartOfMessageLine(number);
+  const std::string fileName = MessageFileName(number);
+  UpdateFile file = OpenMessageFile(messagePath, fileName);
+  // What creating the file would raise is raised before anything is written.
+  if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(messagePath));
+  const AppendPoint point = FindAppendPoint(file, SlotOf(number), fileName);
   const off_t controlLength = control.Length();
-  TextAppender out(messagePath);
+  const Record record =
+      MessageRecord(number, header.receiver, header.sender, header.subject, header.date,
+                    header.time, address, header.weekday, header.flag);
+  const std::string journalPath = JournalPath(control.path());
+  JournalWriter journal(journalPath, PlanMessage(number, record, controlLength, point));
+  bool journalWhole = false;
   const auto rollBack = [&](RunError* error) {
-    std::optional<RunError> failure;
-    if (!control.Truncate(controlLength, failure) && error) AddRollBackFailure(*error, *failure);
-    if (!out.RollBack(failure) && error) AddRollBackFailure(*error, *failure);
+    std::optional<RunError> failure =
+        journalWhole
+            ? Attempt([&] { RollBackMessage(journalPath, journal.plan(), control, messagePath); })
+            : Attempt([&] { journal.Empty(); });
+    // A journal that was never whole changed nothing: only a failed roll-back is worth a word.
+    if (journalWhole && failure && error) AddRollBackFailure(*error, *failure);
   };
   try {
     MessageSink sink;
-    sink.file = &out;
-    WriteText(run, header, source, own, startOfMessage, sink);
-    out.Sync();
-    AppendMessageRecord(number, header.receiver, control, header.sender, header.subject,
-                        header.date, header.time, address, header.weekday, header.flag);
+    sink.file = &journal;
+    sink.messageFile = point.identity;
+    sink.journal = journal.identity();
+    sink.Write(point.lineEndFirst);
+    WriteText(run, header, source, own, StartOfMessageLine(number), sink);
+    journal.Finish();
+    journalWhole = true;
+    if (!point.exists) file = UpdateFile(messagePath, Access::kCreate);
+    journal.CopyTextTo(file);
+    file.Sync();
+    if (!point.exists) SyncDirectory(ParentDirectory(messagePath));
+    file.Close();
+    control.Write(static_cast<long>(controlLength / kRecordSize) + 1, record);
     control.Sync();
-    out.Close();
+    journal.Empty();  // the commit point
     control.Close();  // releases the lock
   } catch (RunError& error) {
     rollBack(&error);
@@ -116,11 +196,16 @@ void EnterMessage(const RunContext& run, int number, const Header& header,
 }
 
 // A dry run's message: what the real run would find in the base and write, shown instead. The
-// lock is held only while the base is read. The messages this dry run showed before count as
-// written: this one takes the next number and follows them in their message file.
-void ShowDryRunRequest(RunContext& run, int number, const Header& header,
-                       const std::string& address, const std::string& messagePath,
-                       std::optional<LineReader>& source, bool own, RecordFile& control) {
+// lock is held only while the base is read. A roll-back the real run would make first counts as
+// made. The messages this dry run showed before count as written: this one takes the next number
+// and follows them in their message file.
+void ShowDryRunRequest(RunContext& run, const Header& header, const std::string& address,
+                       const std::string& messageDir, std::optional<LineReader>& source, bool own,
+                       RecordFile& control) {
+  const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, true);
+  const off_t controlLength = left ? left->plan.controlLength : control.Length();
+  const int number = NextMessageNumber(control, run.messageNumber, controlLength);
+  const std::string fileName = MessageFileName(number);
   DryRunMessage m;
   m.sender = header.sender;
   m.receiver = header.receiver;
@@ -128,23 +213,31 @@ void ShowDryRunRequest(RunContext& run, int number, const Header& header,
   m.record = MessageRecord(number, header.receiver, header.sender, header.subject, header.date,
                            header.time, address, header.weekday, header.flag);
   m.controlPath = control.path();
-  m.recordIndex = static_cast<long>(control.Length() / kRecordSize) + 1 + run.dryRunMessages;
-  m.messagePath = ResolveDosPath(messagePath);
+  m.recordIndex = static_cast<long>(controlLength / kRecordSize) + 1 + run.dryRunMessages;
+  m.messagePath = ResolveDosPath(MessagePath(messageDir, fileName));
   m.startOfMessage = StartOfMessageLine(number);
-  // The part of the file from where an earlier message of this run begins would be replaced by it.
-  const bool follows = run.dryRunMessages > 0 && run.dryRunMessageFile == m.messagePath;
-  m.repair = FindUnfinishedMessage(messagePath, m.startOfMessage,
-                                   follows ? static_cast<off_t>(run.dryRunTextStart) : kWholeFile);
-  const AppendPreview preview = PreviewAppend(messagePath);
+  if (left && !run.dryRunRollBackShown) {
+    m.rollBack =
+        RepairReport(left->plan.number, left->textBytes, left->plan.appendAt, left->record, true);
+    run.dryRunRollBackShown = true;
+  }
+  UpdateFile file = OpenMessageFile(m.messagePath, fileName);
+  if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(m.messagePath));
+  const bool pending = left && left->plan.messageFileName == fileName;
+  const AppendPoint point =
+      FindAppendPoint(file, SlotOf(number), fileName, pending ? &left->plan : nullptr);
+  const FileIdentity identity = file.identity();
+  file = UpdateFile();
   control.Close();  // releases the lock before anything is printed
 
-  const off_t end = follows ? static_cast<off_t>(run.dryRunMessageFileEnd) : preview.length;
-  m.createsFile = !preview.exists && !follows;
-  m.appendAt = m.repair.cut ? m.repair.at : follows ? end : preview.at;
-  if (m.repair.cut) m.repair.bytes = end - m.repair.at;
+  // The part of the file from where an earlier message of this run begins would be replaced by it.
+  const bool follows = run.dryRunMessages > 0 && run.dryRunMessageFile == m.messagePath;
+  m.createsFile = !point.exists && !follows;
+  m.appendAt = follows ? static_cast<off_t>(run.dryRunMessageFileEnd) : point.at;
   ShowDryRunMessage(m);
   MessageSink out;
-  out.dryRunIdentity = preview.identity;
+  out.messageFile = identity;
+  if (!follows) out.Write(point.lineEndFirst);
   WriteText(run, header, source, own, m.startOfMessage, out);
   ShowDryRunTextEnd(out);
 
@@ -186,28 +279,24 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
 
   // The lock is held from reading the last record until the message is whole, so that two runs
   // neither take the same number nor mix their texts. Nothing is printed while it is held.
-  int number = 0;
-  std::string messageFileName;
-  MessageRepair repair;
-  {
-    RecordFile control(messageDir + "\\MESSAGE.CTL", /*mustExist=*/true);
-    LockOrRaise(control);
-    number = NextMessageNumber(control, run.dryRun ? run.messageNumber : 0);
-    messageFileName = MessageFileName(number);
-    const std::string messagePath = MessagePath(messageDir, messageFileName);
-    if (run.dryRun) {
-      ShowDryRunRequest(run, number, header, targetAddress, messagePath, source, own, control);
-      return;
-    }
-    repair = RepairUnfinishedMessage(messagePath, StartOfMessageLine(number));
-    if (repair.cut) ShowRepair(number, messageFileName);
-    EnterMessage(run, number, header, targetAddress, messagePath, source, own, control);
+  RecordFile control(messageDir + "\\MESSAGE.CTL", /*mustExist=*/true);
+  if (!control.regular()) RefuseBase("MESSAGE.CTL is not a regular file", control.path());
+  LockOrRaise(control);
+  if (run.dryRun) {
+    ShowDryRunRequest(run, header, targetAddress, messageDir, source, own, control);
+    return;
   }
+  const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, false);
+  if (left) ShowRepair(left->plan.number, left->plan.messageFileName);
+  const int number = NextMessageNumber(control);
+  const std::string messagePath = ResolveDosPath(MessagePath(messageDir, MessageFileName(number)));
+  EnterMessage(run, number, header, targetAddress, messagePath, source, own, control);
   run.messageNumber = number;
-  if (repair.cut) {
-    run.repairs.push_back({RepairReport(number, repair.bytes, repair.at),
-                           ResolveDosPath(MessagePath(messageDir, messageFileName))});
-    TranscriptRepair(number, messageFileName, repair.bytes);
+  if (left) {
+    run.repairs.push_back(
+        {RepairReport(left->plan.number, left->textBytes, left->plan.appendAt, left->record),
+         left->messagePath});
+    TranscriptRepair(left->plan.number, left->plan.messageFileName, left->textBytes, left->record);
   }
   ShowReport(run.messageNumber, header.sender, header.receiver, targetAddress);
 }

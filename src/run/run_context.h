@@ -35,7 +35,7 @@ struct RunContext {
   // Request writer.
   std::string messageDir;
   int messageNumber = 0;
-  // Unfinished messages of earlier runs that were cut back: (words, path) for the closing report.
+  // Unfinished messages of dead runs that were rolled back: (words, path) for the closing report.
   std::vector<std::pair<std::string, std::string>> repairs;
   // Dry run: what the messages it has shown would have added, so that the next one follows them
   // as in the real run (messageNumber is the number of the last of them).
@@ -43,6 +43,7 @@ struct RunContext {
   std::string dryRunMessageFile;       // the message file of the last of them (Linux path)
   long long dryRunTextStart = 0;       // where its text would begin in that file
   long long dryRunMessageFileEnd = 0;  // and the file's length after it
+  bool dryRunRollBackShown = false;    // the roll-back of a dead run's message has been shown
 };
 
 }  // namespace telvo

@@ -178,18 +178,21 @@ TEST(SyncOrder, EachFileIsSyncedAfterItsLastWriteAndTheLineComesAfterTheLock) {
   const std::vector<std::string> calls = TraceOfTwoRequests();
   std::string shown;
   for (const std::string& c : calls) shown += c + "\n";
-  // Per request: lock, text written and synced, record written and synced, both closed (the
-  // close of MESSAGE.CTL releases the lock), and only then the plain line.
+  // Per request: lock; the journal created (its directory synced), written and synced; the text
+  // written and synced and its file closed; the record written and synced; the journal emptied
+  // and synced (the commit point); MESSAGE.CTL closed, which releases the lock; and only then the
+  // plain line.
   const std::vector<std::string> oneRequest = {
-      "lock MESSAGE.CTL",      "pwrite64 00005.MES", "fdatasync 00005.MES", "pwrite64 MESSAGE.CTL",
-      "fdatasync MESSAGE.CTL", "close 00005.MES",    "close MESSAGE.CTL",   "write stdout"};
+      "lock MESSAGE.CTL",      "fsync MAIN",          "ftruncate TELVO.JNL",
+      "pwrite64 TELVO.JNL",    "fdatasync TELVO.JNL", "pwrite64 00005.MES",
+      "fdatasync 00005.MES",   "close 00005.MES",     "pwrite64 MESSAGE.CTL",
+      "fdatasync MESSAGE.CTL", "ftruncate TELVO.JNL", "fdatasync TELVO.JNL",
+      "close MESSAGE.CTL",     "write stdout"};
   std::vector<std::string> expected = oneRequest;
   expected.insert(expected.end(), oneRequest.begin(), oneRequest.end());
-  // Reading the message file for a repair closes it too, before the text; a checked close
-  // closes a spare descriptor of the file as well.
+  // A checked close closes a spare descriptor of the file as well.
   std::vector<std::string> seen;
   for (const std::string& c : calls) {
-    if (c == "close 00005.MES" && (seen.empty() || seen.back() == "lock MESSAGE.CTL")) continue;
     if (!seen.empty() && seen.back() == c && c.starts_with("close")) continue;
     seen.push_back(c);
   }

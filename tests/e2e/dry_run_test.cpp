@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "e2e/e2e_host.h"
+#include "requests/message_journal.h"
 
 namespace telvo::test {
 namespace {
@@ -144,6 +145,23 @@ void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kLeftover = "\x18SOM7\r\nHalf a message, its run killed before the rec";
 
+// What a run killed halfway through message 48's text leaves: its journal, and the part of the
+// text that reached the message file.
+void LeaveAnUnfinishedMessage(SampleHost& host) {
+  const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+  const std::string before = ReadBytes(file);
+  JournalPlan plan;
+  plan.number = 48;
+  plan.messageFileName = "00005.MES";
+  plan.controlLength = static_cast<off_t>(fs::file_size(host.area() / "MESSAGE.CTL"));
+  plan.messageLength = static_cast<off_t>(before.size());
+  plan.appendAt = plan.messageLength;
+  JournalWriter journal((host.area() / kJournalName).string(), plan);
+  journal.Write(kLeftover + "ord was written\r\n");
+  journal.Finish();
+  WriteBytes(file, before + kLeftover);
+}
+
 std::vector<AgreementCase> AgreementCases() {
   const auto oneText = [](SampleHost& host) {
     host.Write("TELVO/ONE.LST", TextList({"C:\\TELVO\\REQ1.TXT"}));
@@ -176,11 +194,7 @@ std::vector<AgreementCase> AgreementCases() {
        .requests = 1},
       {.name = "RepairOfAnUnfinishedMessage",
        .args = {"NOW", "123/045", "234/567"},
-       .setup =
-           [](SampleHost& host) {
-             const fs::path file = host.area() / "GTMSGS" / "00005.MES";
-             WriteBytes(file, ReadBytes(file) + kLeftover);
-           },
+       .setup = LeaveAnUnfinishedMessage,
        .requests = 2},
       {.name = "MessageFileEndingInCtrlZ",
        .args = {"NOW", "123/045"},
@@ -251,6 +265,7 @@ TEST_P(DryRunAgreement, EveryNumberFileAndByte) {
     std::string line = s.requestLine;
     realLines.push_back(line.replace(line.find("Would write"), 11, "Writing"));
   }
+  expectedFiles.erase("GT/MAIN/TELVO.JNL");  // a journal left behind is gone once rolled back
   EXPECT_EQ(after, expectedFiles);
   std::string out;
   for (const std::string& line : realLines) out += line + "\n";
@@ -272,7 +287,7 @@ TEST_P(DryRunAgreement, EveryNumberFileAndByte) {
     EXPECT_EQ(shown[0].repair, "Would cut back an unfinished message #48 (" +
                                    std::to_string(kLeftover.size()) + " bytes from offset " +
                                    std::to_string(shown[0].appendAt) +
-                                   ", left by a run that ended before its record)");
+                                   ", left by a run that ended before its message was whole)");
     EXPECT_EQ(shown[1].repair, "");
     realErr.clear();
   }
@@ -366,8 +381,8 @@ std::vector<ErrorCase> ErrorCases() {
              host.Remove("GT/MAIN/GTMSGS/00005.MES");
              fs::create_directory(host.area() / "GTMSGS" / "00005.MES");
            },
-       .status = 66,
-       .errStart = "telvo: "},
+       .status = 65,
+       .errStart = "telvo: Message base refused: 00005.MES is not a regular file"},
       // The second message would take number 32767 + 1: the real run writes the first and stops.
       {.name = "BaseFullAtTheSecondRequest",
        .args = {"NOW", "123/045", "234/567"},

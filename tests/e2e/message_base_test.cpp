@@ -374,26 +374,60 @@ TEST_F(MessageBaseE2e, ListFileLinesTooLongToJudgeStopTheRun) {
 }
 
 TEST_F(MessageBaseE2e, ALeftoverOfADeadRunIsCutBackAndSaidSo) {
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
+#endif
   SampleHost host;
   const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+  const std::string control = (host.area() / "MESSAGE.CTL").string();
   const std::string whole = ReadBytes(file);
-  WriteBytes(file, whole + "\x18SOM7\r\nhalf a mess");
+  // Killed as it writes the record: the whole text is in the file, with its journal.
+  const Ended killed =
+      Wait(host, Start(host,
+                       {"-f", "-o", "/dev/null", "-P", control, "-e", "trace=pwrite64", "-e",
+                        "inject=pwrite64:signal=SIGKILL", TELVO_BINARY, "NOW", "123/045"},
+                       kToScratch, kToScratch, kToScratch, kStrace));
+  EXPECT_EQ(killed.status, 128 + SIGKILL);
+  const std::string left = ReadBytes(file);
+  ASSERT_GT(left.size(), whole.size());
+  const std::size_t appendAt =
+      whole.find('\x1A') == std::string::npos ? whole.size() : whole.find('\x1A');
+  const std::string bytes = std::to_string(left.size() - appendAt);
+
   const Ended ended = RunOn(host, {"NOW", "123/045"});
   EXPECT_EQ(ended.status, 0) << ended.err;
-  EXPECT_TRUE(ended.out.starts_with(
-      "Cut back unfinished Msg #48 in 00005.MES (18 bytes left by a run that ended before its "
-      "record)\n"))
+  EXPECT_TRUE(ended.out.starts_with("Cut back unfinished Msg #48 in 00005.MES (" + bytes +
+                                    " bytes left by a run that ended before its message was "
+                                    "whole)\n"))
       << ended.out;
-  EXPECT_EQ(ended.err, "telvo: Cut back an unfinished message #48 (18 bytes from offset " +
-                           std::to_string(whole.size()) +
-                           ", left by a run that ended before its record): " + file.string() +
-                           "\n");
+  EXPECT_EQ(ended.err, "telvo: Cut back an unfinished message #48 (" + bytes +
+                           " bytes from offset " + std::to_string(appendAt) +
+                           ", left by a run that ended before its message was whole): " +
+                           file.string() + "\n");
   const BaseReading base = ReadBase(host.area());
   EXPECT_TRUE(base.problems.empty());
   EXPECT_EQ(base.numbers.back(), 48);
-  const std::string after = ReadBytes(file);
-  EXPECT_TRUE(after.starts_with(whole + "\x18SOM7\r\n"));
-  EXPECT_EQ(after.find("half a mess"), std::string::npos);
+  EXPECT_EQ(ReadBytes(file), left);  // the same message, written once
+  EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
+}
+
+TEST_F(MessageBaseE2e, ALeftoverWithoutAJournalIsRefusedNotCut) {
+  SampleHost host;
+  const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+  WriteBytes(file, ReadBytes(file) + "\x18SOM7\r\nhalf a mess");
+  const std::string before = ReadBytes(file);
+  const Ended ended = RunOn(host, {"NOW", "123/045"});
+  EXPECT_EQ(ended.status, 65);
+  EXPECT_TRUE(
+      ended.err.starts_with("telvo: Message base refused: 00005.MES already holds a "
+                            "start-of-message line of slot 7 or a later one, at offset "))
+      << ended.err;
+  EXPECT_NE(ended.err.find("(telvo --check reports the whole base): " + file.string()),
+            std::string::npos)
+      << ended.err;
+  EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_EQ(ReadBase(host.area()).numbers.back(), 47);
 }
 
 // A roll-back that fails is reported after the error that caused it, and the run ends with the
@@ -405,19 +439,30 @@ TEST_F(MessageBaseE2e, AFailedRollBackIsReportedAfterItsCause) {
 #endif
   SampleHost host;
   const std::string control = (host.area() / "MESSAGE.CTL").string();
+  const std::string messages = (host.area() / "GTMSGS" / "00005.MES").string();
+  // The text goes in; the record finds the disk full; putting the text file back fails too.
   const Ended ended =
       Wait(host, Start(host,
-                       {"-f", "-o", "/dev/null", "-P", control, "-e", "trace=pwrite64,ftruncate",
-                        "-e", "inject=pwrite64:error=ENOSPC", "-e", "inject=ftruncate:error=EROFS",
-                        TELVO_BINARY, "NOW", "123/045"},
+                       {"-f", "-o", "/dev/null", "-P", control, "-P", messages, "-e",
+                        "trace=pwrite64,ftruncate", "-e", "inject=pwrite64:error=ENOSPC:when=2",
+                        "-e", "inject=ftruncate:error=EROFS", TELVO_BINARY, "NOW", "123/045"},
                        kToScratch, kToScratch, kToScratch, kStrace));
   EXPECT_EQ(ended.status, 73);
   EXPECT_EQ(ended.err, "telvo: Disk full: " + control +
-                           "\ntelvo: Roll-back failed: Disk is write-protected: " + control + "\n");
-  // The text went again; only the record's cut failed, and that record was never written.
+                           "\ntelvo: Roll-back failed: Disk is write-protected: " + messages +
+                           "\n");
+  // The record was never written; the text that could not be cut back stays with its journal,
+  // and the next run puts the file back from it before it writes the message again.
+  EXPECT_EQ(ReadBase(host.area()).numbers.back(), 47);
+  EXPECT_TRUE(fs::exists(host.area() / "TELVO.JNL"));
+  const Ended next =
+      Wait(host, Start(host, {"NOW", "123/045"}, kToScratch, kToScratch, kToScratch));
+  EXPECT_EQ(next.status, 0) << next.err;
   const BaseReading base = ReadBase(host.area());
-  EXPECT_EQ(base.numbers.back(), 47);
-  EXPECT_EQ(base.texts.count(48), 0u);
+  EXPECT_EQ(base.numbers.back(), 48);
+  EXPECT_EQ(base.texts.count(48), 1u);
+  EXPECT_TRUE(base.problems.empty());
+  EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
 }
 
 TEST_F(MessageBaseE2e, ReportsShowInvisibleCharactersAndShortenLongPaths) {

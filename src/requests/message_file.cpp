@@ -1,0 +1,79 @@
+// A message file before a message is added to it.
+#include "requests/message_file.h"
+
+#include <algorithm>
+
+#include "platform/dos_path.h"
+#include "requests/message_base.h"
+#include "requests/start_of_message.h"
+
+namespace telvo {
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+constexpr off_t kCtrlZReach = 128;
+
+}  // namespace
+
+UpdateFile OpenMessageFile(const std::string& path, const std::string& fileName) {
+  switch (KindOfName(path)) {
+    case NameKind::kNothing:
+      return UpdateFile();
+    case NameKind::kBrokenLink:
+      RaiseMissing(path);
+    case NameKind::kOther:
+      RefuseBase(fileName + " is not a regular file", path);
+    case NameKind::kRegular:
+      break;
+  }
+  return UpdateFile(path, Access::kUpdate);
+}
+
+off_t FirstStartOfSlotOrLater(UpdateFile& file, int slot, off_t end) {
+  for (const StartOfMessage& start : StartsOfMessages(file, end)) {
+    if (start.slot >= slot) return start.at;
+  }
+  return -1;
+}
+
+AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileName,
+                            const JournalPlan* before) {
+  AppendPoint point;
+  if (!file.isOpen() || (before != nullptr && before->createsMessageFile)) return point;
+  point.exists = true;
+  point.identity = file.identity();
+  if (before != nullptr) {
+    point.length = before->messageLength;
+    point.at = before->appendAt;
+    point.overwritten = before->overwritten;
+  } else {
+    point.length = file.Length();
+    const off_t tailStart = std::max<off_t>(0, point.length - kCtrlZReach);
+    const std::string tail =
+        file.ReadAt(tailStart, static_cast<std::size_t>(point.length - tailStart));
+    const std::size_t ctrlZ = tail.find(kCtrlZ);
+    point.at = ctrlZ == std::string::npos ? point.length : tailStart + static_cast<off_t>(ctrlZ);
+    point.overwritten = tail.substr(static_cast<std::size_t>(point.at - tailStart));
+  }
+
+  const off_t taken = FirstStartOfSlotOrLater(file, slot, point.at);
+  if (taken >= 0) {
+    RefuseBase(fileName + " already holds a start-of-message line of slot " + std::to_string(slot) +
+                   " or a later one, at offset " + std::to_string(taken),
+               file.path());
+  }
+  if (point.at > 0) {
+    const std::string lastBytes = file.ReadAt(
+        std::max<off_t>(0, point.at - 2), static_cast<std::size_t>(std::min<off_t>(2, point.at)));
+    if (lastBytes.ends_with("\r\n")) {
+      point.lineEndFirst = "";
+    } else if (lastBytes.ends_with("\r")) {
+      point.lineEndFirst = "\n";
+    } else {
+      point.lineEndFirst = "\r\n";
+    }
+  }
+  return point;
+}
+
+}  // namespace telvo

@@ -1,0 +1,43 @@
+// A message file as a new message finds it: where the text goes (the Ctrl-Z rule), what it
+// overwrites, the line end it must start with, and whether the file lets the slot be written.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/update_file.h"
+#include "requests/message_journal.h"
+
+namespace telvo {
+
+// Where a message's text goes in its message file, found before anything is written.
+struct AppendPoint {
+  bool exists = false;       // false: the file is created
+  off_t length = 0;          // its length now
+  off_t at = 0;              // where the text begins: at a Ctrl-Z in the last 128 bytes, or at
+                             // the end
+  std::string overwritten;   // the bytes from at to length, which the text replaces
+  std::string lineEndFirst;  // what goes before the start-of-message line so that it begins a
+                             // line: "" after a CR LF, "\n" after a lone CR, else CR LF
+  FileIdentity identity;     // of the file there (nothing when it is created)
+};
+
+// Opens the message file at the Linux path for update, or gives nothing open when there is no
+// such file. Refuses a name that is not a regular file ("Message base refused", 65) without
+// opening it, and reports a link to nothing as such.
+UpdateFile OpenMessageFile(const std::string& path, const std::string& fileName);
+
+// The append point of file (nothing open: a file to be created). With before, a roll-back that a
+// dry run leaves undone counts as done: the length, append point and overwritten bytes are the
+// journal's (and the file is absent when the journal's run created it). Refuses the base (65) when
+// the part of the file that stays, before the append point, already holds a start-of-message line
+// of slot or of a later slot: that slot belongs to another message already.
+AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileName,
+                            const JournalPlan* before = nullptr);
+
+// The start-of-message lines of slot or a later one before offset end of file: the first one's
+// offset, or -1 when there is none.
+off_t FirstStartOfSlotOrLater(UpdateFile& file, int slot, off_t end);
+
+}  // namespace telvo

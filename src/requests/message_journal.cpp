@@ -1,0 +1,300 @@
+// The roll-back journal: writing it before a message changes the base, checking a journal left
+// behind against the files, and putting the base back from it.
+#include "requests/message_journal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/checked_close.h"
+#include "platform/dos_path.h"
+#include "platform/run_error.h"
+#include "requests/message_base.h"
+#include "util/crc64.h"
+
+namespace telvo {
+namespace {
+
+// The layout of a journal; doc/message-base.md has it as a table.
+constexpr char kMagic[] = "TELVOJNL";
+constexpr char kEndMagic[] = "TELVOEND";
+constexpr std::uint32_t kFormatVersion = 1;
+constexpr off_t kFixedHeader = 192;
+constexpr off_t kTrailer = 24;  // text length, CRC-64, end magic
+constexpr std::size_t kNameField = 12;
+constexpr std::size_t kMaxOverwritten = 128;
+constexpr std::uint32_t kCreatesMessageFile = 1;
+constexpr std::size_t kPiece = 65536;
+constexpr off_t kSector = 512;
+
+void PutLittle(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint64_t GetLittle(const std::string& in, std::size_t at, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
+  }
+  return value;
+}
+
+std::string Header(const JournalPlan& plan) {
+  std::string out(kMagic, 8);
+  PutLittle(out, kFormatVersion, 4);
+  PutLittle(out, static_cast<std::uint64_t>(kFixedHeader) + plan.overwritten.size(), 4);
+  PutLittle(out, static_cast<std::uint32_t>(plan.number), 4);
+  PutLittle(out, plan.createsMessageFile ? kCreatesMessageFile : 0, 4);
+  PutLittle(out, static_cast<std::uint64_t>(plan.controlLength), 8);
+  PutLittle(out, static_cast<std::uint64_t>(plan.messageLength), 8);
+  PutLittle(out, static_cast<std::uint64_t>(plan.appendAt), 8);
+  out.append(reinterpret_cast<const char*>(plan.record.data()), plan.record.size());
+  std::string name = plan.messageFileName.substr(0, kNameField);
+  name.resize(kNameField, '\0');
+  out += name;
+  PutLittle(out, plan.overwritten.size(), 4);
+  out += plan.overwritten;
+  return out;
+}
+
+std::string Words(const std::string& file, off_t offset, const std::string& what) {
+  return file + " at offset " + std::to_string(offset) + ": " + what;
+}
+
+bool AllZero(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+}
+
+// The bytes the journal's run meant the message file to hold from appendAt to the end of what it
+// wrote: the text, then whatever of the overwritten tail lies beyond it.
+std::string NewImage(const JournalPlan& plan, UpdateFile& journal, off_t headerLength, off_t from,
+                     off_t to) {
+  std::string bytes;
+  const off_t textEnd = plan.appendAt + plan.textLength;
+  if (from < textEnd) {
+    bytes = journal.ReadAt(headerLength + (from - plan.appendAt),
+                           static_cast<std::size_t>(std::min(to, textEnd) - from));
+  }
+  for (off_t at = std::max(from, textEnd); at < to; ++at) {
+    bytes += plan.overwritten[static_cast<std::size_t>(at - plan.appendAt)];
+  }
+  return bytes;
+}
+
+// An empty journal says nothing, so its removal needs no sync: a power cut that undoes it leaves
+// an empty journal. One that cannot be removed stays, empty.
+void RemoveEmptyJournal(const std::string& path) { static_cast<void>(RemoveName(path)); }
+
+}  // namespace
+
+std::string JournalPath(const std::string& controlPath) {
+  return ParentDirectory(controlPath) + "/" + kJournalName;
+}
+
+JournalWriter::JournalWriter(const std::string& path, const JournalPlan& plan) : plan_(plan) {
+  const NameKind kind = KindOfName(path);
+  if (kind == NameKind::kBrokenLink) RaiseMissing(path);
+  if (kind == NameKind::kNothing) {
+    file_ = UpdateFile(path, Access::kCreate);
+    SyncDirectory(ParentDirectory(path));
+  } else {
+    file_ = UpdateFile(path, Access::kUpdate);
+  }
+  file_.Truncate(0);
+  pending_ = Header(plan_);
+  headerLength_ = static_cast<off_t>(pending_.size());
+  plan_.textLength = 0;
+  crc_ = Crc64(pending_);
+}
+
+void JournalWriter::FlushText() {
+  if (pending_.empty()) return;
+  file_.WriteAt(written_, pending_);
+  written_ += static_cast<off_t>(pending_.size());
+  pending_.clear();
+}
+
+void JournalWriter::Write(std::string_view bytes) {
+  crc_ = Crc64(bytes, crc_);
+  pending_.append(bytes);
+  plan_.textLength += static_cast<off_t>(bytes.size());
+  if (pending_.size() >= kPiece) FlushText();
+}
+
+void JournalWriter::Finish() {
+  std::string trailer;
+  PutLittle(trailer, static_cast<std::uint64_t>(plan_.textLength), 8);
+  crc_ = Crc64(trailer, crc_);
+  PutLittle(trailer, crc_, 8);
+  trailer.append(kEndMagic, 8);
+  pending_ += trailer;
+  FlushText();
+  file_.Sync();
+}
+
+void JournalWriter::CopyTextTo(UpdateFile& file) {
+  for (off_t done = 0; done < plan_.textLength;) {
+    const std::string piece =
+        file_.ReadAt(headerLength_ + done,
+                     static_cast<std::size_t>(std::min<off_t>(kPiece, plan_.textLength - done)));
+    if (piece.empty()) RaiseRunError("Journal ended early", file_.path(), kExitIoErr);
+    file.WriteAt(plan_.appendAt + done, piece);
+    done += static_cast<off_t>(piece.size());
+  }
+  // A text shorter than the tail it overwrote ends the file, as DOS cuts it there.
+  const off_t end = plan_.appendAt + plan_.textLength;
+  if (end < plan_.messageLength) file.Truncate(end);
+}
+
+void JournalWriter::Empty() {
+  pending_.clear();
+  file_.Truncate(0);
+  file_.Sync();
+  file_.Close();
+  RemoveEmptyJournal(file_.path());
+}
+
+JournalReading ReadJournal(const std::string& path) {
+  JournalReading reading;
+  const NameKind kind = KindOfName(path);
+  if (kind == NameKind::kNothing) return reading;
+  if (kind == NameKind::kBrokenLink) RaiseMissing(path);
+  UpdateFile file(path, Access::kRead);
+  reading.size = file.Length();
+  if (reading.size == 0) return reading;
+  if (reading.size < kFixedHeader + kTrailer) return reading;
+  const std::string fixed = file.ReadAt(0, static_cast<std::size_t>(kFixedHeader));
+  const std::string trailer =
+      file.ReadAt(reading.size - kTrailer, static_cast<std::size_t>(kTrailer));
+  if (fixed.size() != static_cast<std::size_t>(kFixedHeader) ||
+      trailer.size() != static_cast<std::size_t>(kTrailer) || fixed.compare(0, 8, kMagic, 8) != 0 ||
+      GetLittle(fixed, 8, 4) != kFormatVersion || trailer.compare(16, 8, kEndMagic, 8) != 0) {
+    return reading;
+  }
+  const std::uint64_t overwritten = GetLittle(fixed, 188, 4);
+  const std::uint64_t headerLength = GetLittle(fixed, 12, 4);
+  const std::uint64_t textLength = GetLittle(trailer, 0, 8);
+  if (overwritten > kMaxOverwritten ||
+      headerLength != static_cast<std::uint64_t>(kFixedHeader) + overwritten ||
+      headerLength + textLength + kTrailer != static_cast<std::uint64_t>(reading.size)) {
+    return reading;
+  }
+  std::uint64_t crc = 0;
+  const off_t guarded = reading.size - 16;  // everything before the CRC itself
+  for (off_t at = 0; at < guarded;) {
+    const std::string piece =
+        file.ReadAt(at, static_cast<std::size_t>(std::min<off_t>(kPiece, guarded - at)));
+    if (piece.empty()) return reading;
+    crc = Crc64(piece, crc);
+    at += static_cast<off_t>(piece.size());
+  }
+  if (crc != GetLittle(trailer, 8, 8)) return reading;
+
+  JournalPlan& plan = reading.plan;
+  plan.number = static_cast<int>(GetLittle(fixed, 16, 4));
+  plan.createsMessageFile = (GetLittle(fixed, 20, 4) & kCreatesMessageFile) != 0;
+  plan.controlLength = static_cast<off_t>(GetLittle(fixed, 24, 8));
+  plan.messageLength = static_cast<off_t>(GetLittle(fixed, 32, 8));
+  plan.appendAt = static_cast<off_t>(GetLittle(fixed, 40, 8));
+  std::memcpy(plan.record.data(), fixed.data() + 48, plan.record.size());
+  plan.messageFileName = fixed.substr(176, kNameField);
+  plan.messageFileName.resize(plan.messageFileName.find('\0') == std::string::npos
+                                  ? kNameField
+                                  : plan.messageFileName.find('\0'));
+  plan.overwritten = file.ReadAt(kFixedHeader, static_cast<std::size_t>(overwritten));
+  plan.textLength = static_cast<off_t>(textLength);
+  // A journal names its message file by the message's number, nothing else.
+  if (plan.number < 1 || plan.number > kLastMessageNumber ||
+      plan.messageFileName != MessageFileName(plan.number) ||
+      plan.appendAt + static_cast<off_t>(overwritten) != plan.messageLength ||
+      plan.controlLength % kRecordSize != 0) {
+    return reading;
+  }
+  reading.whole = true;
+  return reading;
+}
+
+std::string JournalDisagreement(const std::string& journalPath, const JournalPlan& plan,
+                                RecordFile& control, const std::string& messagePath) {
+  const off_t controlLength = control.Length();
+  const std::string controlName = "MESSAGE.CTL";
+  if (controlLength < plan.controlLength) {
+    return Words(controlName, controlLength,
+                 "the file is " + std::to_string(controlLength) + " bytes, shorter than the " +
+                     std::to_string(plan.controlLength) + " it had before the message");
+  }
+  if (controlLength > plan.controlLength + kRecordSize) {
+    return Words(controlName, plan.controlLength + kRecordSize,
+                 "more than one record follows the " + std::to_string(plan.controlLength) +
+                     " bytes it had before the message");
+  }
+  if (controlLength == plan.controlLength + kRecordSize) {
+    const Record last = control.Read(static_cast<long>(controlLength / kRecordSize));
+    const bool zeros = std::all_of(last.begin(), last.end(), [](auto b) { return b == 0; });
+    if (last != plan.record && !zeros) {
+      return Words(controlName, plan.controlLength,
+                   "the last record is not the one the journal's run wrote");
+    }
+  }
+
+  const std::string& name = plan.messageFileName;
+  const NameKind kind = KindOfName(messagePath);
+  if (kind == NameKind::kNothing || kind == NameKind::kBrokenLink) {
+    return plan.createsMessageFile ? std::string() : Words(name, 0, "the message file is missing");
+  }
+  if (kind != NameKind::kRegular) return Words(name, 0, "not a regular file");
+  UpdateFile file(messagePath, Access::kRead);
+  UpdateFile journal(journalPath, Access::kRead);
+  const off_t headerLength = kFixedHeader + static_cast<off_t>(plan.overwritten.size());
+  const off_t length = file.Length();
+  const off_t textEnd = plan.appendAt + plan.textLength;
+  const off_t shortest = std::min(plan.messageLength, textEnd);
+  const off_t longest = std::max(plan.messageLength, textEnd);
+  if (length < shortest || length > longest) {
+    return Words(name, length,
+                 "the file is " + std::to_string(length) + " bytes, where the journal's run " +
+                     "left between " + std::to_string(shortest) + " and " +
+                     std::to_string(longest));
+  }
+  // From the append point on, piece by piece (split at sectors, the old end and the text's end),
+  // each piece is what the run wrote, what was there before, or zeros a power cut left.
+  for (off_t from = plan.appendAt; from < length;) {
+    off_t to = std::min<off_t>(length, (from / kSector + 1) * kSector);
+    if (from < plan.messageLength) to = std::min(to, plan.messageLength);
+    if (from < textEnd) to = std::min(to, textEnd);
+    const std::string actual = file.ReadAt(from, static_cast<std::size_t>(to - from));
+    const bool before =
+        to <= plan.messageLength &&
+        actual == plan.overwritten.substr(static_cast<std::size_t>(from - plan.appendAt),
+                                          static_cast<std::size_t>(to - from));
+    if (!before && !AllZero(actual) && actual != NewImage(plan, journal, headerLength, from, to)) {
+      return Words(name, from, "bytes the journal's run did not write");
+    }
+    from = to;
+  }
+  return std::string();
+}
+
+void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, RecordFile& control,
+                     const std::string& messagePath) {
+  std::optional<RunError> failure;
+  if (control.Length() != plan.controlLength && !control.Truncate(plan.controlLength, failure)) {
+    throw *failure;
+  }
+  if (plan.createsMessageFile) {
+    RemoveFile(messagePath);
+  } else {
+    UpdateFile file(messagePath, Access::kUpdate);
+    file.WriteAt(plan.appendAt, plan.overwritten);
+    file.Truncate(plan.messageLength);
+    file.Sync();
+    file.Close();
+  }
+  if (KindOfName(journalPath) == NameKind::kNothing) return;  // emptied and removed already
+  UpdateFile journal(journalPath, Access::kUpdate);
+  journal.Truncate(0);
+  journal.Sync();
+  journal.Close();
+  RemoveEmptyJournal(journalPath);
+}
+
+}  // namespace telvo

@@ -1,0 +1,102 @@
+// The roll-back journal of a message area: what a run is about to change in MESSAGE.CTL and a
+// message file for one message, put on disk before it changes anything, so that whatever ends
+// the run (a kill, a power cut) the next run can put the base back exactly. Its format and sync
+// order are in doc/message-base.md.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/record_file.h"
+#include "platform/update_file.h"
+
+namespace telvo {
+
+// The journal's file name, in the message area beside MESSAGE.CTL.
+inline constexpr const char* kJournalName = "TELVO.JNL";
+
+// What entering one message changes, enough to put both files back as they were.
+struct JournalPlan {
+  int number = 0;                   // the message number
+  std::string messageFileName;      // "00005.MES", in the area's GTMSGS
+  off_t controlLength = 0;          // MESSAGE.CTL's length before; the record goes there
+  Record record{};                  // the record the message appends
+  bool createsMessageFile = false;  // the message file did not exist before
+  off_t messageLength = 0;          // its length before (0 when it did not exist)
+  off_t appendAt = 0;               // where the text begins in it
+  std::string overwritten;          // its bytes from appendAt to messageLength before (a Ctrl-Z
+                                    // tail, at most 128 bytes)
+  off_t textLength = 0;             // the length of the text (set once the journal is whole)
+};
+
+// The journal of the message area whose MESSAGE.CTL is at controlPath (a Linux path).
+std::string JournalPath(const std::string& controlPath);
+
+// A journal being written, then applied, then emptied; for one message, under the base's lock.
+class JournalWriter {
+ public:
+  // Opens the journal at path, creating it when missing (and putting its directory entry on
+  // disk), cuts it to empty and starts it with plan's header. Raises the RunError of a failure.
+  JournalWriter(const std::string& path, const JournalPlan& plan);
+  JournalWriter(const JournalWriter&) = delete;
+  JournalWriter& operator=(const JournalWriter&) = delete;
+
+  // Adds bytes to the message's text (buffered).
+  void Write(std::string_view bytes);
+  // Ends the journal with its trailer and puts it on disk: from now on the base may change, as
+  // the journal can put it back. Sets the plan's textLength.
+  void Finish();
+  // Copies the text, which Finish has put on disk, into file from the plan's appendAt on.
+  void CopyTextTo(UpdateFile& file);
+  // Empties the journal on disk: the commit point of the message (before Finish: nothing of the
+  // base has changed and the half-written journal is dropped); then removes it, so that the area
+  // holds no journal between messages. Raises the RunError of a failure to empty it.
+  void Empty();
+
+  const JournalPlan& plan() const { return plan_; }
+  FileIdentity identity() const { return file_.identity(); }
+  const std::string& path() const { return file_.path(); }
+
+ private:
+  void FlushText();
+  UpdateFile file_;
+  JournalPlan plan_;
+  off_t headerLength_ = 0;
+  off_t written_ = 0;  // bytes of the journal on file so far
+  std::string pending_;
+  std::uint64_t crc_ = 0;
+};
+
+// What a run finds in the journal of an area.
+struct JournalReading {
+  bool whole = false;  // a journal left by a run that ended before its message was whole
+  off_t size = 0;      // the journal's length (0 when it is missing or empty)
+  JournalPlan plan;    // when whole
+};
+
+// Reads the journal at path (missing or empty: nothing; a journal that was never completely
+// written, which a run ignores: whole false with its size). Raises the RunError of a failed read.
+JournalReading ReadJournal(const std::string& path);
+
+// Whether the files are as the run of a whole journal could have left them: MESSAGE.CTL (open
+// as control) no shorter than before and at most the journal's record longer; the message file at
+// messagePath (a Linux path) no shorter than what the journal keeps and, from the append point
+// on, holding only the journal's text, the bytes it overwrote, or zeros (a power cut's lost data),
+// piece by 512-byte sector. Empty when they are; else the first disagreement, in words that name
+// the file and offset. Reads only.
+std::string JournalDisagreement(const std::string& journalPath, const JournalPlan& plan,
+                                RecordFile& control, const std::string& messagePath);
+
+// Puts the base back as it was before the journal's message, once JournalDisagreement found
+// nothing: MESSAGE.CTL cut to its length before, the message file to its length before with the
+// overwritten bytes put back (or removed, when the run created it), each on disk, and then the
+// journal emptied on disk and removed. Raises the RunError of a failure; run again, it finishes the
+// job.
+void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, RecordFile& control,
+                     const std::string& messagePath);
+
+}  // namespace telvo

@@ -1,0 +1,56 @@
+// The host's start-of-message lines in a message file.
+#include "requests/start_of_message.h"
+
+#include <algorithm>
+#include <string>
+
+namespace telvo {
+namespace {
+
+constexpr std::size_t kPiece = 65536;
+constexpr char kOpening[] = "\x18SOM";  // then the slot digit
+constexpr int kOpeningLength = 4;
+
+}  // namespace
+
+std::vector<StartOfMessage> StartsOfMessages(UpdateFile& file, off_t end) {
+  std::vector<StartOfMessage> found;
+  if (end == kToTheEnd) end = file.Length();
+  bool lineStart = true;  // the next byte begins a line
+  bool afterCr = false;   // the last byte was a CR: a LF now belongs to its line end
+  int matched = -1;       // bytes of kOpening matched at the current line's start, or -1
+  off_t candidate = 0;
+  for (off_t offset = 0; offset < end;) {
+    const std::string piece =
+        file.ReadAt(offset, static_cast<std::size_t>(std::min<off_t>(kPiece, end - offset)));
+    if (piece.empty()) break;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      const char c = piece[i];
+      if (c == '\0') continue;
+      if (afterCr && c == '\n') {
+        afterCr = false;
+        continue;
+      }
+      afterCr = false;
+      if (lineStart) {
+        lineStart = false;
+        matched = c == kOpening[0] ? 1 : -1;
+        candidate = offset + static_cast<off_t>(i);
+      } else if (matched > 0 && matched < kOpeningLength) {
+        matched = c == kOpening[matched] ? matched + 1 : -1;
+      } else if (matched == kOpeningLength) {
+        if (c >= '0' && c <= '9') found.push_back({candidate, c - '0'});
+        matched = -1;
+      }
+      if (c == '\r') {
+        afterCr = true;
+        lineStart = true;
+        matched = -1;
+      }
+    }
+    offset += static_cast<off_t>(piece.size());
+  }
+  return found;
+}
+
+}  // namespace telvo

@@ -1,0 +1,30 @@
+// Finding the start-of-message lines of a message file the way the host reads its lines, for the
+// checks that keep a run from writing a slot twice and for telvo --check.
+#pragma once
+
+#include <sys/types.h>
+
+#include <vector>
+
+#include "platform/update_file.h"
+
+namespace telvo {
+
+// One start-of-message line of a message file.
+struct StartOfMessage {
+  off_t at = 0;  // the offset of its 18 hex byte
+  int slot = 0;  // the digit after "SOM", 0 to 9
+};
+
+// The whole file.
+inline constexpr off_t kToTheEnd = -1;
+
+// The start-of-message lines among the first end bytes of file (kToTheEnd: all of it), in file
+// order. A line begins at the start of the file and right after a CR (a LF right after the CR
+// belongs to that line end); a LF standing alone stays inside its line, as the host reads it. A
+// start-of-message line begins with 18 hex, "SOM" and a digit. NUL bytes are dropped, as the host
+// drops them; a Ctrl-Z does not end the search (what follows it is still in the file). Reads the
+// file in pieces, so memory stays small. Raises the RunError of a failed read.
+std::vector<StartOfMessage> StartsOfMessages(UpdateFile& file, off_t end = kToTheEnd);
+
+}  // namespace telvo

@@ -1,0 +1,378 @@
+// The roll-back journal and the checks around it, on real files through real requests: a journal
+// left by a dead run puts the base back exactly when the files are as that run could have left
+// them, and refuses the base otherwise; a base that disagrees with itself is refused before
+// anything is written; a new message always starts a line.
+#include "requests/message_journal.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/record_file.h"
+#include "requests/message_base.h"
+#include "requests/send_request.h"
+#include "support/host_files.h"
+
+namespace telvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HostFiles;
+using test::MakeRun;
+using test::RaisedBy;
+
+// Message 47 ends 00005.MES, followed by a Ctrl-Z that appending overwrites.
+const std::string kEarlier = "\x18SOM6\r\nmessage 47\r\n";
+const std::string kBefore = kEarlier + "\x1A";
+
+// The base of a host after one clean request (message 48), and before it.
+struct Reference {
+  std::string controlBefore;
+  std::string control;   // after
+  std::string messages;  // 00005.MES after
+};
+
+Reference CleanRun() {
+  HostFiles host;
+  host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
+  Reference reference;
+  reference.controlBefore = host.ControlBytes();
+  RunContext run = MakeRun(host);
+  SendRequest(run, run.messageDir, "123/045", "");
+  reference.control = host.ControlBytes();
+  reference.messages = host.MessageBytes("00005.MES");
+  return reference;
+}
+
+// What the clean run's message changes, as its journal holds it.
+JournalPlan PlanOf(const Reference& reference) {
+  JournalPlan plan;
+  plan.number = 48;
+  plan.messageFileName = "00005.MES";
+  plan.controlLength = static_cast<off_t>(reference.controlBefore.size());
+  const std::string record = reference.control.substr(reference.controlBefore.size());
+  std::copy(record.begin(), record.end(), plan.record.begin());
+  plan.messageLength = static_cast<off_t>(kBefore.size());
+  plan.appendAt = static_cast<off_t>(kEarlier.size());
+  plan.overwritten = "\x1A";
+  return plan;
+}
+
+// The text the clean run appended.
+std::string TextOf(const Reference& reference) {
+  return reference.messages.substr(kEarlier.size());
+}
+
+// What a dead run left: the files after it, made from the clean run's bytes.
+struct LeftCase {
+  const char* name;
+  std::function<std::string(const Reference&)> messages;
+  std::function<std::string(const Reference&)> control;
+  bool rolledBack;  // false: the journal disagrees and the base is refused
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Unchanged(const Reference&) { return kBefore; }
+std::string ControlBefore(const Reference& r) { return r.controlBefore; }
+std::string ControlAfter(const Reference& r) { return r.control; }
+
+class LeftJournal : public ::testing::TestWithParam<LeftCase> {};
+
+TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
+  const LeftCase& c = GetParam();
+  const Reference reference = CleanRun();
+  HostFiles host;
+  const std::string journalPath = (host.area() / kJournalName).string();
+  {
+    JournalWriter journal(journalPath, PlanOf(reference));
+    journal.Write(TextOf(reference));
+    journal.Finish();
+  }
+  host.dir.Write("MAIN/GTMSGS/00005.MES", c.messages(reference));
+  host.dir.Write("MAIN/MESSAGE.CTL", c.control(reference));
+  const std::string messagesLeft = host.MessageBytes("00005.MES");
+  const std::string controlLeft = host.ControlBytes();
+
+  RunContext run = MakeRun(host);
+  if (c.rolledBack) {
+    SendRequest(run, run.messageDir, "123/045", "");
+    EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
+    EXPECT_EQ(host.ControlBytes(), reference.control);
+    ASSERT_EQ(run.repairs.size(), 1u);
+    EXPECT_TRUE(run.repairs[0].first.starts_with("Cut back an unfinished message #48 ("))
+        << run.repairs[0].first;
+    EXPECT_FALSE(fs::exists(journalPath));
+  } else {
+    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    EXPECT_EQ(error.status, kExitDataErr);
+    EXPECT_TRUE(error.words.starts_with("Journal of an unfinished message disagrees with the base"))
+        << error.words;
+    EXPECT_NE(error.words.find("telvo --check"), std::string::npos) << error.words;
+    EXPECT_EQ(host.MessageBytes("00005.MES"), messagesLeft);
+    EXPECT_EQ(host.ControlBytes(), controlLeft);
+    EXPECT_GT(fs::file_size(journalPath), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, LeftJournal,
+    ::testing::Values(
+        LeftCase{"NothingWrittenYet", Unchanged, ControlBefore, true},
+        LeftCase{"HalfTheText",
+                 [](const Reference& r) { return kEarlier + TextOf(r).substr(0, 40); },
+                 ControlBefore, true},
+        // The first byte of the start-of-message line replaced the Ctrl-Z, the length kept.
+        LeftCase{"TornOverTheCtrlZTail", [](const Reference&) { return kEarlier + "\x18"; },
+                 ControlBefore, true},
+        LeftCase{"TheTextsLengthWithoutItsData",
+                 [](const Reference& r) { return kEarlier + std::string(TextOf(r).size(), '\0'); },
+                 ControlBefore, true},
+        LeftCase{"TheWholeTextWithoutItsRecord", [](const Reference& r) { return r.messages; },
+                 ControlBefore, true},
+        LeftCase{"TheRecordsLengthWithoutItsData", [](const Reference& r) { return r.messages; },
+                 [](const Reference& r) { return r.controlBefore + std::string(128, '\0'); }, true},
+        LeftCase{"TheWholeMessageBeforeItsCommit", [](const Reference& r) { return r.messages; },
+                 ControlAfter, true},
+        // What the files hold now is not what the journal's run could have left.
+        LeftCase{"TheHostAddedAMessageAfterIt",
+                 [](const Reference& r) { return r.messages + "\x18SOM8\r\nhost\r\n"; },
+                 [](const Reference& r) { return r.control + test::HostRecord(49); }, false},
+        LeftCase{"ARecordTheRunDidNotWrite", [](const Reference& r) { return r.messages; },
+                 [](const Reference& r) { return r.controlBefore + test::HostRecord(48); }, false},
+        LeftCase{"AShorterControlFileFromABackup", Unchanged,
+                 [](const Reference& r) { return r.controlBefore.substr(128); }, false},
+        LeftCase{"BytesTheRunDidNotWrite",
+                 [](const Reference&) { return kEarlier + "\x18SOM7\r\nsomeone else's\r\n"; },
+                 ControlBefore, false},
+        LeftCase{"AShorterMessageFile",
+                 [](const Reference&) { return kEarlier.substr(0, kEarlier.size() - 4); },
+                 ControlBefore, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
+  const Reference reference = CleanRun();
+  HostFiles host;
+  host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
+  const std::string journalPath = (host.area() / kJournalName).string();
+  {
+    JournalWriter journal(journalPath, PlanOf(reference));
+    journal.Write(TextOf(reference));
+    journal.Finish();
+  }
+  // Cut anywhere, or one byte changed: never whole.
+  const std::string whole = test::ReadBytes(journalPath);
+  for (const std::string& broken :
+       {whole.substr(0, whole.size() - 1), whole.substr(0, 200), std::string(whole.size(), '\0'),
+        whole.substr(0, 300) + "x" + whole.substr(301)}) {
+    test::WriteBytes(journalPath, broken);
+    EXPECT_FALSE(ReadJournal(journalPath).whole);
+  }
+  RunContext run = MakeRun(host);
+  SendRequest(run, run.messageDir, "123/045", "");
+  EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
+  EXPECT_EQ(host.ControlBytes(), reference.control);
+  EXPECT_TRUE(run.repairs.empty());
+}
+
+TEST(LeftJournal, ReadsBackWhatWasWritten) {
+  const Reference reference = CleanRun();
+  HostFiles host;
+  const std::string journalPath = (host.area() / kJournalName).string();
+  const JournalPlan plan = PlanOf(reference);
+  {
+    JournalWriter journal(journalPath, plan);
+    journal.Write(TextOf(reference));
+    journal.Finish();
+    EXPECT_EQ(journal.plan().textLength, static_cast<off_t>(TextOf(reference).size()));
+  }
+  const JournalReading reading = ReadJournal(journalPath);
+  ASSERT_TRUE(reading.whole);
+  EXPECT_EQ(reading.plan.number, 48);
+  EXPECT_EQ(reading.plan.messageFileName, "00005.MES");
+  EXPECT_EQ(reading.plan.controlLength, plan.controlLength);
+  EXPECT_EQ(reading.plan.record, plan.record);
+  EXPECT_FALSE(reading.plan.createsMessageFile);
+  EXPECT_EQ(reading.plan.messageLength, plan.messageLength);
+  EXPECT_EQ(reading.plan.appendAt, plan.appendAt);
+  EXPECT_EQ(reading.plan.overwritten, plan.overwritten);
+  EXPECT_EQ(reading.plan.textLength, static_cast<off_t>(TextOf(reference).size()));
+}
+
+TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
+  HostFiles host;
+  host.dir.Write("MAIN/MESSAGE.CTL", test::ControlFile(5, 50));  // message 51 opens 00006.MES
+  RunContext clean = MakeRun(host);
+  HostFiles reference;
+  reference.dir.Write("MAIN/MESSAGE.CTL", test::ControlFile(5, 50));
+  RunContext referenceRun = MakeRun(reference);
+  SendRequest(referenceRun, referenceRun.messageDir, "123/045", "");
+
+  JournalPlan plan;
+  plan.number = 51;
+  plan.messageFileName = "00006.MES";
+  plan.controlLength = 5 * 128;
+  plan.createsMessageFile = true;
+  {
+    JournalWriter journal((host.area() / kJournalName).string(), plan);
+    journal.Write(reference.MessageBytes("00006.MES"));
+    journal.Finish();
+  }
+  host.dir.Write("MAIN/GTMSGS/00006.MES", reference.MessageBytes("00006.MES").substr(0, 30));
+  SendRequest(clean, clean.messageDir, "123/045", "");
+  EXPECT_EQ(host.MessageBytes("00006.MES"), reference.MessageBytes("00006.MES"));
+  EXPECT_EQ(host.ControlBytes(), reference.ControlBytes());
+  EXPECT_EQ(clean.repairs.size(), 1u);
+}
+
+// A base that disagrees with itself, before any journal: refused, nothing written.
+struct RefusedCase {
+  const char* name;
+  std::function<void(const HostFiles&)> damage;
+  const char* words;  // what the refusal says, after "Message base refused: "
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+std::string MessagesOf(int first, int last) {
+  std::string text;
+  for (int m = first; m <= last; ++m) {
+    text += "\x18SOM" + std::to_string((m - 1) % 10) + "\r\nmessage " + std::to_string(m) + "\r\n";
+  }
+  return text;
+}
+
+class RefusedBase : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedBase, WritesNothingAndSaysWhatDisagrees) {
+  const RefusedCase& c = GetParam();
+  HostFiles host;
+  host.dir.Write("MAIN/GTMSGS/00005.MES", MessagesOf(41, 47));
+  c.damage(host);
+  const auto snapshot = [&] {
+    std::string all;
+    for (const auto& entry : fs::recursive_directory_iterator(host.area())) {
+      all += entry.path().string() + "\n";
+      if (entry.is_regular_file() && !entry.is_symlink()) all += test::ReadBytes(entry.path());
+    }
+    return all;
+  };
+  const std::string before = snapshot();
+  RunContext run = MakeRun(host);
+  const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+  EXPECT_EQ(error.status, kExitDataErr) << error.words;
+  EXPECT_TRUE(error.words.starts_with(std::string("Message base refused: ") + c.words))
+      << error.words;
+  EXPECT_TRUE(error.words.ends_with("(telvo --check reports the whole base)")) << error.words;
+  EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, RefusedBase,
+    ::testing::Values(
+        RefusedCase{"ARecordOfZeros",
+                    [](const HostFiles& h) {
+                      h.dir.Write("MAIN/MESSAGE.CTL",
+                                  test::ControlFile(5, 47) + std::string(128, '\0'));
+                    },
+                    "the last record of MESSAGE.CTL holds message 0, not above the 47"},
+        RefusedCase{"AGarbledLastNumber",
+                    [](const HostFiles& h) {
+                      h.dir.Write("MAIN/MESSAGE.CTL",
+                                  test::ControlFile(4, 46) + test::HostRecord(5));
+                    },
+                    "the last record of MESSAGE.CTL holds message 5, not above the 46"},
+        RefusedCase{
+            "ARestoredShorterControlFile",
+            [](const HostFiles& h) { h.dir.Write("MAIN/MESSAGE.CTL", test::ControlFile(5, 45)); },
+            "00005.MES already holds a start-of-message line of slot 5"},
+        RefusedCase{"ALeftoverWithoutAJournal",
+                    [](const HostFiles& h) {
+                      h.dir.Write("MAIN/GTMSGS/00005.MES",
+                                  MessagesOf(41, 47) + "\x18SOM7\r\nhalf a mess");
+                    },
+                    "00005.MES already holds a start-of-message line of slot 7"},
+        RefusedCase{"ALeftoverAfterAnEarlyCtrlZ",
+                    [](const HostFiles& h) {
+                      h.dir.Write("MAIN/GTMSGS/00005.MES", MessagesOf(41, 47) + "\x1A" +
+                                                               std::string(200, 'x') +
+                                                               "\r\n\x18SOM7\r\nleft");
+                    },
+                    "00005.MES already holds a start-of-message line of slot 7"},
+        RefusedCase{"AStartLineAfterACrWithoutLf",
+                    [](const HostFiles& h) {
+                      h.dir.Write("MAIN/GTMSGS/00005.MES", MessagesOf(41, 47) + "x\r\x18SOM8");
+                    },
+                    "00005.MES already holds a start-of-message line of slot 7 or a later one"},
+        RefusedCase{"ASymbolicLinkToAFullFile",
+                    [](const HostFiles& h) {
+                      h.dir.Write("MAIN/GTMSGS/00004.MES", MessagesOf(31, 40));
+                      fs::remove(h.messages() / "00005.MES");
+                      fs::create_symlink("00004.MES", h.messages() / "00005.MES");
+                    },
+                    "00005.MES already holds a start-of-message line of slot 7"},
+        RefusedCase{"AHardLinkToAFullFile",
+                    [](const HostFiles& h) {
+                      h.dir.Write("MAIN/GTMSGS/00004.MES", MessagesOf(31, 40));
+                      fs::remove(h.messages() / "00005.MES");
+                      fs::create_hard_link(h.messages() / "00004.MES", h.messages() / "00005.MES");
+                    },
+                    "00005.MES already holds a start-of-message line of slot 7"},
+        RefusedCase{"AMessageFileThatIsAFifo",
+                    [](const HostFiles& h) {
+                      fs::remove(h.messages() / "00005.MES");
+                      ASSERT_EQ(mkfifo((h.messages() / "00005.MES").c_str(), 0666), 0);
+                    },
+                    "00005.MES is not a regular file"},
+        RefusedCase{"AControlFileThatIsAFifo",
+                    [](const HostFiles& h) {
+                      fs::remove(h.control());
+                      ASSERT_EQ(mkfifo(h.control().c_str(), 0666), 0);
+                    },
+                    "MESSAGE.CTL is not a regular file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// What the host reads as a line decides where a new message goes and what counts as taken.
+struct LineCase {
+  const char* name;
+  std::string file;          // 00005.MES before
+  std::string lineEndFirst;  // what goes in before the new message
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class HostLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(HostLines, TheNewMessageStartsALineAndHostBytesStay) {
+  const LineCase& c = GetParam();
+  HostFiles reference;
+  RunContext referenceRun = MakeRun(reference);
+  SendRequest(referenceRun, referenceRun.messageDir, "123/045", "");
+  const std::string message = reference.MessageBytes("00005.MES");  // a new file: the text alone
+
+  HostFiles host;
+  host.dir.Write("MAIN/GTMSGS/00005.MES", c.file);
+  RunContext run = MakeRun(host);
+  SendRequest(run, run.messageDir, "123/045", "");
+  EXPECT_EQ(host.MessageBytes("00005.MES"), c.file + c.lineEndFirst + message);
+  EXPECT_TRUE(run.repairs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostLines,
+    ::testing::Values(
+        LineCase{"EndsWithCrLf", kEarlier, ""},
+        LineCase{"NoFinalLineEnd", "\x18SOM6\r\nthe last line", "\r\n"},
+        LineCase{"EndsWithALoneCr", "\x18SOM6\r\nthe last line\r", "\n"},
+        LineCase{"EndsWithALoneLf", "\x18SOM6\r\nthe last line\n", "\r\n"},
+        // A LF alone does not end a line for the host: this is no start-of-message line.
+        LineCase{"ALoneLfBeforeAStartLine", "\x18SOM6\r\nbody\n\x18SOM7 inside a line\r\n", ""},
+        LineCase{"ALongerStartLineOfAnEarlierSlot", "\x18SOM6 and more\r\nbody\r\n", ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace telvo
