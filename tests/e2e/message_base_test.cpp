@@ -301,6 +301,89 @@ TEST_F(MessageBaseE2e, EndlessAndSilentRequestTextsEndTheRun) {
   }
 }
 
+// Whether another process can take a classic POSIX write lock on the file within seconds, as a
+// DOS emulator running the host would.
+bool AnotherProcessCanLock(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  bool locked = false;
+  while (!(locked = fcntl(fd, F_SETLK, &lock) == 0) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(fd);  // releases it
+  return locked;
+}
+
+// An input that is slow or silent holds the run while it is read, but never the base's lock: a
+// FIFO request text is read to its end before the lock is taken, and a message file that is a
+// FIFO is refused without being opened.
+TEST_F(MessageBaseE2e, NoInputHoldsTheLock) {
+  struct Case {
+    const char* name;
+    const char* fifo;  // below the host's root
+    std::vector<std::string> args;
+    bool writer;  // a writer holds the FIFO open, writes a line, then nothing
+  };
+  for (const Case& c :
+       {Case{"telvo.msg that nobody opens", "TELVO/telvo.msg", {"NOW", "123/045"}, false},
+        Case{"telvo.msg whose writer goes quiet", "TELVO/telvo.msg", {"NOW", "123/045"}, true},
+        Case{"a picked text whose writer goes quiet",
+             "TELVO/SILENT.TXT",
+             {"NOW", "/T:ONE.LST", "123/045"},
+             true}}) {
+    SampleHost host;
+    const fs::path fifo = host.root() + "/" + c.fifo;
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    host.Write("TELVO/ONE.LST", "C:\\TELVO\\SILENT.TXT\r\n");
+    const int writer = c.writer ? open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (writer >= 0) ASSERT_EQ(write(writer, "Hello,\r\n", 8), 8);
+    const auto before = Snapshot(host.area());
+    const Child child = Start(host, c.args);
+    WaitUntilWaitingForInput(child);
+    EXPECT_TRUE(AnotherProcessCanLock(host.area() / "MESSAGE.CTL")) << c.name;
+    kill(child.pid, SIGTERM);
+    const Ended ended = Wait(host, child, std::chrono::seconds(10));
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << c.name << ": " << ended.err;
+    EXPECT_EQ(Snapshot(host.area()), before) << c.name;
+    if (writer >= 0) close(writer);
+  }
+  SampleHost host;
+  const fs::path messages = host.area() / "GTMSGS" / "00005.MES";
+  fs::remove(messages);
+  ASSERT_EQ(mkfifo(messages.c_str(), 0600), 0);
+  const Ended ended = Wait(host, Start(host, {"NOW", "123/045"}), std::chrono::seconds(10));
+  EXPECT_EQ(ended.status, 65);
+  EXPECT_EQ(ended.err,
+            "telvo: Message base refused: 00005.MES is not a regular file (telvo "
+            "--check reports the whole base): " +
+                messages.string() + "\n");
+  EXPECT_TRUE(AnotherProcessCanLock(host.area() / "MESSAGE.CTL"));
+}
+
+// A FIFO request text whose writer finishes is read whole before the lock and copied as a file.
+TEST_F(MessageBaseE2e, AFifoRequestTextIsCopiedWhole) {
+  SampleHost host;
+  const fs::path fifo = host.own() / "telvo.msg";
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Child child = Start(host, {"NOW", "123/045"});
+  const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::string body = "Dear Sysop,\r\nyour echo list, please.\r\n";
+  ASSERT_EQ(write(writer, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+  close(writer);
+  const Ended ended = Wait(host, child);
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  const BaseReading base = ReadBase(host.area());
+  ASSERT_EQ(base.texts.count(48), 1u);
+  EXPECT_TRUE(base.texts.at(48).starts_with("\x18SOM7\r\n" + body)) << base.texts.at(48);
+}
+
 TEST_F(MessageBaseE2e, ARequestTextThatIsTheMessageFileIsRefused) {
   SampleHost host;
   host.Write("TELVO/ONE.LST", "C:\\GT\\MAIN\\GTMSGS\\00005.MES\r\n");
