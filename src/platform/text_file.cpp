@@ -1,4 +1,4 @@
-// DOS text files: streaming line reader and appending line writer.
+// DOS text files: the streaming line reader.
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -10,10 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/checked_close.h"
 #include "platform/dos_path.h"
 #include "platform/input_file.h"
-#include "platform/open_for_update.h"
 #include "platform/run_error.h"
 
 namespace telvo {
@@ -23,13 +21,6 @@ LineReaderSettings lineReaderSettings;
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kAppendChunk = 65536;
-
-FileIdentity IdentityOf(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return {};
-  return {info.st_dev, info.st_ino};
-}
 
 std::string SizeText(off_t bytes) {
   constexpr off_t kMiB = 1024 * 1024;
@@ -45,21 +36,6 @@ void WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, const 
   } while (written < 0 && errno == EINTR);
   if (written < 0) RaiseErrno(errno, path, true);
   if (static_cast<std::size_t>(written) != size) RaiseRunError("Disk full", path, kExitIoErr);
-}
-
-// Appending starts at a Ctrl-Z in the last 128 bytes of a file of length bytes, otherwise at
-// its end; overwritten gets the bytes from that Ctrl-Z on.
-off_t AppendOffset(int fd, off_t length, const std::string& path, std::string& overwritten) {
-  const off_t tailStart = std::max<off_t>(0, length - 128);
-  std::string tail(static_cast<std::size_t>(length - tailStart), '\0');
-  if (tail.empty()) return length;
-  const ssize_t got = pread(fd, tail.data(), tail.size(), tailStart);
-  if (got < 0) RaiseErrno(errno, path, false);
-  tail.resize(static_cast<std::size_t>(got));
-  const std::size_t ctrlZ = tail.find(kCtrlZ);
-  if (ctrlZ == std::string::npos) return length;
-  overwritten = tail.substr(ctrlZ);
-  return tailStart + static_cast<off_t>(ctrlZ);
 }
 
 // A new file in directory that has no name, so that nothing is left behind however the run ends.
@@ -79,33 +55,6 @@ int OpenUnnamedFile(const std::string& directory) {
 }
 
 }  // namespace
-
-AppendPreview PreviewAppend(const std::string& dosPath) {
-  const std::string path = ResolveDosPath(dosPath);
-  AppendPreview preview;
-  if (!ExistsOrCouldBeCreated(path)) return preview;
-  // The checks of the opening, in its order: a directory, permission, not a regular file.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) RaiseErrno(errno, path, true);
-  if (S_ISDIR(info.st_mode)) RaiseErrno(EISDIR, path, true);
-  if (faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
-    RaiseErrno(errno, path, true);
-  }
-  if (!S_ISREG(info.st_mode)) RaiseErrno(EINVAL, path, true);
-  const int fd = OpenInput(path);
-  std::string overwritten;
-  try {
-    preview.exists = true;
-    preview.identity = IdentityOf(fd);
-    preview.length = info.st_size;
-    preview.at = AppendOffset(fd, preview.length, path, overwritten);
-  } catch (...) {
-    close(fd);
-    throw;
-  }
-  close(fd);
-  return preview;
-}
 
 LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
     : path_(ResolveDosPath(dosPath)),
@@ -251,113 +200,6 @@ long CountLines(const std::string& dosPath, off_t sizeLimit) {
   long count = 0;
   while (reader.ReadLine(line, 0)) ++count;
   return count;
-}
-
-off_t CutFileBack(const std::string& dosPath, off_t length) {
-  const std::string path = ResolveDosPath(dosPath);
-  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) RaiseErrno(errno, path, true);
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || ftruncate(fd, length) != 0) {
-    const int err = errno;
-    close(fd);
-    RaiseErrno(err, path, true);
-  }
-  try {
-    SyncData(fd, path);
-    CheckedClose(fd, path);
-  } catch (...) {
-    if (fd >= 0) close(fd);
-    throw;
-  }
-  return info.st_size;
-}
-
-TextAppender::TextAppender(const std::string& dosPath) : path_(ResolveDosPath(dosPath)) {
-  fd_ = OpenForUpdate(path_, created_);
-  identity_ = IdentityOf(fd_);
-  try {
-    FindAppendPoint();
-  } catch (...) {
-    // Nothing was written yet: only a file made here is taken away again.
-    if (created_) unlink(path_.c_str());
-    close(fd_);
-    fd_ = -1;
-    throw;
-  }
-}
-
-void TextAppender::FindAppendPoint() {
-  struct stat info {};
-  if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
-  if (!S_ISREG(info.st_mode)) RaiseErrno(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, path_, true);
-  originalLength_ = info.st_size;
-  writeOffset_ = AppendOffset(fd_, originalLength_, path_, overwrittenTail_);
-}
-
-TextAppender::~TextAppender() {
-  if (fd_ >= 0) close(fd_);
-}
-
-void TextAppender::Write(std::string_view bytes) {
-  pending_.append(bytes);
-  if (pending_.size() >= kAppendChunk) Flush();
-}
-
-void TextAppender::WriteLine(std::string_view line) {
-  pending_.append(line);
-  Write("\r\n");
-}
-
-void TextAppender::Flush() {
-  if (pending_.empty()) return;
-  WriteAllAt(fd_, pending_.data(), pending_.size(), writeOffset_, path_);
-  writeOffset_ += static_cast<off_t>(pending_.size());
-  // What remains of an overwritten tail past the new end is cut off, as DOS truncates there.
-  if (writeOffset_ < originalLength_ && ftruncate(fd_, writeOffset_) != 0) {
-    RaiseErrno(errno, path_, true);
-  }
-  pending_.clear();
-}
-
-void TextAppender::Sync() {
-  Flush();
-  SyncData(fd_, path_);
-  if (created_) SyncDirectory(ParentDirectory(path_));
-}
-
-void TextAppender::Close() {
-  Flush();
-  CheckedClose(fd_, path_);
-}
-
-std::optional<RunError> TextAppender::TryRollBack() {
-  pending_.clear();
-  if (created_) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    if (unlink(path_.c_str()) != 0 && errno != ENOENT) return ErrnoError(errno, path_, true);
-    return std::nullopt;
-  }
-  if (fd_ < 0) fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);  // closed after it was written
-  if (fd_ < 0) return ErrnoError(errno, path_, true);
-  if (ftruncate(fd_, originalLength_) != 0) return ErrnoError(errno, path_, true);
-  if (!overwrittenTail_.empty()) {
-    const off_t at = originalLength_ - static_cast<off_t>(overwrittenTail_.size());
-    const ssize_t put = pwrite(fd_, overwrittenTail_.data(), overwrittenTail_.size(), at);
-    if (put < 0) return ErrnoError(errno, path_, true);
-    if (static_cast<std::size_t>(put) != overwrittenTail_.size()) {
-      return RunError("Disk full", path_, kExitIoErr);
-    }
-  }
-  writeOffset_ = originalLength_ - static_cast<off_t>(overwrittenTail_.size());
-  if (fdatasync(fd_) != 0) return ErrnoError(errno, path_, true);
-  return std::nullopt;
-}
-
-bool TextAppender::RollBack(std::optional<RunError>& failure) {
-  failure = TryRollBack();
-  return !failure.has_value();
 }
 
 }  // namespace telvo

@@ -1,10 +1,8 @@
-// DOS text files: a streaming line reader and an appending line writer.
+// DOS text files: a streaming line reader.
 //
 // Reading: a line ends at CR LF, at CR, or at a LF standing alone; NUL bytes are dropped; the end
 // of the file or a Ctrl-Z ends the last line; a file that ends with a line end has no extra empty
 // line. Memory stays bounded by the buffer and what the caller keeps, however long a line is.
-// Writing: CR LF after every line. Appending starts at a Ctrl-Z found in the last 128 bytes
-// (overwriting it), otherwise at the end; a missing file is created.
 #pragma once
 
 #include <sys/types.h>
@@ -97,68 +95,5 @@ class LineReader {
 
 // Counts the lines of a text file by the reading rules; sizeLimit as for LineReader.
 long CountLines(const std::string& dosPath, off_t sizeLimit = kNoSizeLimit);
-
-// Cuts the file at the DOS path back to length and puts that on disk; gives the length it had.
-// Raises the RunError of a failure.
-off_t CutFileBack(const std::string& dosPath, off_t length);
-
-// Where appending to a text file would start, for a dry run.
-struct AppendPreview {
-  bool exists = false;    // false: appending would create the file
-  FileIdentity identity;  // of the file that is there
-  off_t length = 0;       // its length now
-  off_t at = 0;           // where the first byte would go: at a Ctrl-Z in the last 128 bytes, or
-                          // at the end
-};
-
-// What TextAppender would find opening the DOS path, found without opening it for writing or
-// creating it. Raises the RunError that the opening would raise, writing and creating nothing.
-AppendPreview PreviewAppend(const std::string& dosPath);
-
-class TextAppender {
- public:
-  // Opens (creating when missing) the DOS path for appending by the Ctrl-Z rule. Raises a
-  // RunError when that fails. Nothing is written until Write or WriteLine.
-  explicit TextAppender(const std::string& dosPath);
-  ~TextAppender();
-  TextAppender(const TextAppender&) = delete;
-  TextAppender& operator=(const TextAppender&) = delete;
-
-  // Buffers bytes as they stand; writes through when the buffer fills.
-  void Write(std::string_view bytes);
-  // Buffers the line and CR LF; writes through when the buffer fills.
-  void WriteLine(std::string_view line);
-  // Writes out everything buffered; raises a RunError on any failure, short writes included.
-  void Flush();
-  // Flushes and puts the file on disk (fdatasync, and its directory when this appender created
-  // it); a failed sync raises its RunError.
-  void Sync();
-  // Closes the file; a failed close raises its RunError, and RollBack still works after it.
-  void Close();
-  // Puts the file back as it was when it was opened: its length and the bytes the Ctrl-Z rule
-  // overwrote; a file this appender created is removed. Never raises: true when it worked,
-  // else false with the roll-back's own error in failure.
-  [[nodiscard]] bool RollBack(std::optional<RunError>& failure);
-  [[nodiscard]] bool RollBack() {
-    std::optional<RunError> failure;
-    return RollBack(failure);
-  }
-
-  FileIdentity identity() const { return identity_; }
-  const std::string& path() const { return path_; }
-  bool created() const { return created_; }
-
- private:
-  void FindAppendPoint();
-  std::optional<RunError> TryRollBack();
-  std::string path_;
-  int fd_ = -1;
-  bool created_ = false;
-  FileIdentity identity_;
-  off_t originalLength_ = 0;
-  off_t writeOffset_ = 0;
-  std::string overwrittenTail_;  // bytes from the Ctrl-Z on, restored by RollBack
-  std::string pending_;
-};
 
 }  // namespace telvo

@@ -341,7 +341,9 @@ TEST_F(MessageBaseE2e, NoInputHoldsTheLock) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     host.Write("TELVO/ONE.LST", "C:\\TELVO\\SILENT.TXT\r\n");
     const int writer = c.writer ? open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
-    if (writer >= 0) ASSERT_EQ(write(writer, "Hello,\r\n", 8), 8);
+    if (writer >= 0) {
+      ASSERT_EQ(write(writer, "Hello,\r\n", 8), 8);
+    }
     const auto before = Snapshot(host.area());
     const Child child = Start(host, c.args);
     WaitUntilWaitingForInput(child);
@@ -372,7 +374,8 @@ TEST_F(MessageBaseE2e, AFifoRequestTextIsCopiedWhole) {
   fs::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const Child child = Start(host, {"NOW", "123/045"});
-  const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  WaitUntilWaitingForInput(child);  // it has the FIFO open and waits for its writer
+  const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   const std::string body = "Dear Sysop,\r\nyour echo list, please.\r\n";
   ASSERT_EQ(write(writer, body.data(), body.size()), static_cast<ssize_t>(body.size()));

@@ -1,0 +1,94 @@
+// A message file before a message goes in: where the text starts (the Ctrl-Z rule), what it
+// replaces, and names that are no message file to write into.
+#include "requests/message_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/raised_by.h"
+#include "support/temp_dir.h"
+
+namespace telvo {
+namespace {
+
+using test::RaisedBy;
+
+struct AppendCase {
+  const char* name;
+  std::string before;
+  off_t at;                  // where the text begins
+  std::string lineEndFirst;  // what goes in before it
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
+
+class AppendRules : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendRules, FindTheAppendPointAndWhatItReplaces) {
+  const AppendCase& c = GetParam();
+  test::TempDir dir;
+  const std::string path = dir.Write("00005.MES", c.before).string();
+  UpdateFile file = OpenMessageFile(path, "00005.MES");
+  const AppendPoint point = FindAppendPoint(file, 7, "00005.MES");
+  EXPECT_TRUE(point.exists);
+  EXPECT_EQ(point.length, static_cast<off_t>(c.before.size()));
+  EXPECT_EQ(point.at, c.at);
+  EXPECT_EQ(point.overwritten, c.before.substr(static_cast<std::size_t>(c.at)));
+  EXPECT_EQ(point.lineEndFirst, c.lineEndFirst);
+}
+
+const std::string k200(200, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppendRules,
+    ::testing::Values(AppendCase{"Empty", "", 0, ""}, AppendCase{"PlainEnd", "abc\r\n", 5, ""},
+                      AppendCase{"CtrlZAtEnd", "abc\r\n\x1A", 5, ""},
+                      AppendCase{"CtrlZThenGarbage", "abc\r\n\x1A\x1A\x1Aqq", 5, ""},
+                      AppendCase{"CtrlZAfterAnUnendedLine", "abc\x1A", 3, "\r\n"},
+                      AppendCase{"CtrlZBeyondLast128", "\x1A" + k200 + "\r\n", 203, ""},
+                      AppendCase{"CtrlZWithinLast128", k200 + "\r\n\x1A" + std::string(100, 'b'),
+                                 202, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(MessageFile, AMissingOneIsCreatedLater) {
+  test::TempDir dir;
+  UpdateFile file = OpenMessageFile((dir.path() / "00005.MES").string(), "00005.MES");
+  EXPECT_FALSE(file.isOpen());
+  const AppendPoint point = FindAppendPoint(file, 0, "00005.MES");
+  EXPECT_FALSE(point.exists);
+  EXPECT_EQ(point.at, 0);
+  EXPECT_EQ(point.lineEndFirst, "");
+}
+
+// A link to a file that is not there (a share that is not mounted) is an error, never created
+// through.
+TEST(MessageFile, ABrokenSymbolicLinkIsReportedNotFollowed) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "share");
+  std::filesystem::create_symlink(dir.path() / "share" / "00005.MES", dir.path() / "00005.MES");
+  const RunError e = RaisedBy([&] {
+    static_cast<void>(OpenMessageFile((dir.path() / "00005.MES").string(), "00005.MES"));
+  });
+  EXPECT_EQ(e.words, "Broken symbolic link");
+  EXPECT_EQ(e.status, kExitNoInput);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "share" / "00005.MES"));
+}
+
+TEST(MessageFile, NamesThatAreNoRegularFileAreRefusedUnopened) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "00004.MES");
+  ASSERT_EQ(mkfifo((dir.path() / "00005.MES").c_str(), 0600), 0);
+  for (const char* name : {"00004.MES", "00005.MES"}) {
+    const RunError e =
+        RaisedBy([&] { static_cast<void>(OpenMessageFile((dir.path() / name).string(), name)); });
+    EXPECT_EQ(e.words, std::string("Message base refused: ") + name +
+                           " is not a regular file (telvo --check reports the whole base)");
+    EXPECT_EQ(e.status, kExitDataErr);
+  }
+}
+
+}  // namespace
+}  // namespace telvo
