@@ -374,6 +374,25 @@ std::vector<ErrorCase> ErrorCases() {
        .setup = [](SampleHost& host) { host.Remove("GT/MAIN/GTMSGS"); },
        .status = 66,
        .errStart = "telvo: Path not found: "},
+      {.name = "AJournalTheFilesDisagreeWith",
+       .args = {"NOW", "123/045"},
+       .setup =
+           [](SampleHost& host) {
+             LeaveAnUnfinishedMessage(host);
+             const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+             WriteBytes(file, ReadBytes(file) + "\x18SOM8\r\nwritten by someone else\r\n");
+           },
+       .status = 65,
+       .errStart = "telvo: Journal of an unfinished message disagrees with the base: 00005.MES"},
+      {.name = "ARecordOfZeros",
+       .args = {"NOW", "123/045"},
+       .setup =
+           [](SampleHost& host) {
+             const fs::path file = host.area() / "MESSAGE.CTL";
+             WriteBytes(file, ReadBytes(file) + std::string(128, '\0'));
+           },
+       .status = 65,
+       .errStart = "telvo: Message base refused: the last record of MESSAGE.CTL holds message 0"},
       {.name = "MessageFileIsADirectory",
        .args = {"NOW", "123/045"},
        .setup =
