@@ -275,12 +275,14 @@ std::string JournalDisagreement(const std::string& journalPath, const JournalPla
 }
 
 void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, RecordFile& control,
-                     const std::string& messagePath) {
+                     const std::string& messagePath, bool messageFileTouched) {
   std::optional<RunError> failure;
   if (control.Length() != plan.controlLength && !control.Truncate(plan.controlLength, failure)) {
     throw *failure;
   }
-  if (plan.createsMessageFile) {
+  if (!messageFileTouched) {
+    // Nothing of the message file was changed.
+  } else if (plan.createsMessageFile) {
     RemoveFile(messagePath);
   } else {
     UpdateFile file(messagePath, Access::kUpdate);

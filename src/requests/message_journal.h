@@ -95,8 +95,9 @@ std::string JournalDisagreement(const std::string& journalPath, const JournalPla
 // nothing: MESSAGE.CTL cut to its length before, the message file to its length before with the
 // overwritten bytes put back (or removed, when the run created it), each on disk, and then the
 // journal emptied on disk and removed. Raises the RunError of a failure; run again, it finishes the
-// job.
+// job. A run putting back its own failed message passes messageFileTouched false when it never
+// created the message file, so that a file someone else created meanwhile is left alone.
 void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, RecordFile& control,
-                     const std::string& messagePath);
+                     const std::string& messagePath, bool messageFileTouched = true);
 
 }  // namespace telvo

@@ -160,11 +160,12 @@ void EnterMessage(const RunContext& run, int number, const Header& header,
   const std::string journalPath = JournalPath(control.path());
   JournalWriter journal(journalPath, PlanMessage(number, record, controlLength, point));
   bool journalWhole = false;
+  bool fileTouched = point.exists;  // a file it creates counts once it is created
   const auto rollBack = [&](RunError* error) {
-    std::optional<RunError> failure =
-        journalWhole
-            ? Attempt([&] { RollBackMessage(journalPath, journal.plan(), control, messagePath); })
-            : Attempt([&] { journal.Empty(); });
+    std::optional<RunError> failure = journalWhole ? Attempt([&] {
+      RollBackMessage(journalPath, journal.plan(), control, messagePath, fileTouched);
+    })
+                                                   : Attempt([&] { journal.Empty(); });
     // A journal that was never whole changed nothing: only a failed roll-back is worth a word.
     if (journalWhole && failure && error) AddRollBackFailure(*error, *failure);
   };
@@ -177,7 +178,10 @@ void EnterMessage(const RunContext& run, int number, const Header& header,
     WriteText(run, header, source, own, StartOfMessageLine(number), sink);
     journal.Finish();
     journalWhole = true;
-    if (!point.exists) file = UpdateFile(messagePath, Access::kCreate);
+    if (!point.exists) {
+      file = UpdateFile(messagePath, Access::kCreate);
+      fileTouched = true;
+    }
     journal.CopyTextTo(file);
     file.Sync();
     if (!point.exists) SyncDirectory(ParentDirectory(messagePath));
