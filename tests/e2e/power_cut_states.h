@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -194,7 +195,7 @@ struct CutPoint {
 
 // Replays the calls of a run that worked below root (a canonical path) on the tree that was
 // there before it, given as its files and directories, paths relative to root. Writes to
-// standard output (descriptor 1 outside root) count the lines that hold marker.
+// standard output (descriptor 1, outside root) count the lines that hold marker.
 class TraceReplay {
  public:
   TraceReplay(const std::filesystem::path& root, const std::map<std::string, std::string>& files,
@@ -219,25 +220,30 @@ class TraceReplay {
  private:
   struct Open {
     int file = -1;  // -1: a directory
-    std::string dir;
     std::size_t position = 0;
     bool append = false;
   };
+  // What a descriptor argument stands for.
+  struct Target {
+    bool inside = false;  // below root
+    int file = -1;        // -1: a directory
+    std::string path;     // below root
+  };
 
-  // The path below root ("" for root itself), or "\n" for a path outside it.
-  std::string Below(const std::string& path) const {
+  // The path below root ("" for root itself); nothing for a path outside it.
+  std::optional<std::string> Below(const std::string& path) const {
     if (path == root_) return "";
     if (path.size() > root_.size() && path.starts_with(root_) && path[root_.size()] == '/') {
       return path.substr(root_.size() + 1);
     }
-    return "\n";
+    return std::nullopt;
   }
   static std::string Parent(const std::string& relative) {
     const std::size_t slash = relative.rfind('/');
     return slash == std::string::npos ? "" : relative.substr(0, slash);
   }
-  // The path a path argument names, relative to root; relative paths start at dirArg's.
-  std::string Named(const std::string& dirArg, const std::string& pathArg) const {
+  // The path a path argument names, below root; relative paths start at dirArg's.
+  std::optional<std::string> Named(const std::string& dirArg, const std::string& pathArg) const {
     std::filesystem::path path = StringArg(pathArg);
     if (path.is_relative()) {
       const std::string base =
@@ -249,14 +255,24 @@ class TraceReplay {
     return Below((parent / path.filename()).string());
   }
   // The file a descriptor stands for: the one its path names now (a duplicate descriptor the
-  // trace did not see open included), else the one it was opened on (a removed file).
-  int FileOfFd(const FdArg& fd) const {
-    const auto entry = now_.entries.find(Below(fd.path));
-    if (entry != now_.entries.end()) return entry->second;
+  // trace did not see opened included), else the one it was opened on (a removed file).
+  Target TargetOf(const FdArg& fd) const {
+    std::string path = fd.path;
+    const std::string_view removed = " (deleted)";
+    const bool gone = path.ends_with(removed);
+    if (gone) path.resize(path.size() - removed.size());
+    const std::optional<std::string> relative = Below(path);
+    if (!relative) return {};
     const auto open = open_.find(fd.fd);
-    if (open != open_.end() && open->second.file >= 0) return open->second.file;
+    if (dirs_.count(*relative) != 0 || (open != open_.end() && open->second.file < 0)) {
+      return {true, -1, *relative};
+    }
+    const auto entry = now_.entries.find(*relative);
+    if (!gone && entry != now_.entries.end()) return {true, entry->second, *relative};
+    if (open != open_.end()) return {true, open->second.file, *relative};
     throw std::runtime_error("a call on a file the trace did not open: " + fd.path);
   }
+  FileState& File(int file) { return now_.files[static_cast<std::size_t>(file)]; }
   void Changed(const std::string& what) {
     now_.after = what;
     cuts_.push_back(now_);
@@ -271,46 +287,18 @@ class TraceReplay {
     }
     now_.unsyncedEntries.push_back({relative, before, file});
   }
-  void Do(int file, const FileOp& op, const std::string& relative, const std::string& name) {
-    FileState& state = now_.files[static_cast<std::size_t>(file)];
+  void Do(const Target& target, const FileOp& op, const std::string& name) {
+    FileState& state = File(target.file);
     Apply(state.live, op);
     state.unsynced.push_back(op);
-    Changed(name + " " + relative + ", " + Shown(op));
+    Changed(name + " " + target.path + ", " + Shown(op));
   }
 
   void Step(const TracedCall& call) {
     if (call.result < 0) return;  // a failed call changes nothing
     const std::string& name = call.name;
     if (name == "openat") {
-      const FdArg result = FdArgOf(call.resultText);
-      const std::string relative = Below(result.path);
-      if (relative == "\n") return;
-      const std::string flags = call.args.at(2);
-      Open open;
-      if (flags.find("O_DIRECTORY") != std::string::npos || dirs_.count(relative) != 0) {
-        open.dir = relative;
-        open_[result.fd] = open;
-        return;
-      }
-      const auto entry = now_.entries.find(relative);
-      if (entry != now_.entries.end()) {
-        open.file = entry->second;
-      } else if (flags.find("O_CREAT") != std::string::npos) {
-        open.file = static_cast<int>(now_.files.size());
-        now_.files.push_back({});
-        SetEntry(relative, open.file);
-        Changed("openat " + relative + ", created");
-      } else {
-        throw std::runtime_error("opened a file the trace did not make: " + result.path);
-      }
-      open.append = flags.find("O_APPEND") != std::string::npos;
-      open_[result.fd] = open;
-      const bool writes =
-          flags.find("O_WRONLY") != std::string::npos || flags.find("O_RDWR") != std::string::npos;
-      if (writes && flags.find("O_TRUNC") != std::string::npos &&
-          !now_.files[static_cast<std::size_t>(open.file)].live.empty()) {
-        Do(open.file, {true, 0, {}}, relative, "openat");
-      }
+      Opened(call);
     } else if (name == "close") {
       open_.erase(FdArgOf(call.args.at(0)).fd);
     } else if (name == "lseek") {
@@ -320,68 +308,92 @@ class TraceReplay {
       const FdArg fd = FdArgOf(call.args.at(0));
       const std::string data =
           StringArg(call.args.at(1)).substr(0, static_cast<std::size_t>(call.result));
-      const std::string relative = Below(fd.path);
-      if (relative == "\n") {
+      const Target target = TargetOf(fd);
+      if (!target.inside) {
         if (fd.fd == 1 && name == "write") PrintedOut(data);
         return;
       }
-      const int file = FileOfFd(fd);
       std::size_t offset = 0;
       if (name == "pwrite64") {
         offset = static_cast<std::size_t>(std::stoll(call.args.at(3)));
       } else {
         const auto open = open_.find(fd.fd);
         if (open == open_.end()) {
-          throw std::runtime_error("write at an unknown position of " + fd.path);
+          throw std::runtime_error("a write at an unknown position of " + fd.path);
         }
-        offset = open->second.append ? now_.files[static_cast<std::size_t>(file)].live.size()
-                                     : open->second.position;
+        offset = open->second.append ? File(target.file).live.size() : open->second.position;
         open->second.position = offset + data.size();
       }
-      Do(file, {false, offset, data}, relative, name);
+      Do(target, {false, offset, data}, name);
     } else if (name == "ftruncate") {
-      const FdArg fd = FdArgOf(call.args.at(0));
-      const std::string relative = Below(fd.path);
-      if (relative == "\n") return;
-      Do(FileOfFd(fd), {true, static_cast<std::size_t>(std::stoll(call.args.at(1))), {}}, relative,
-         name);
+      const Target target = TargetOf(FdArgOf(call.args.at(0)));
+      if (!target.inside) return;
+      Do(target, {true, static_cast<std::size_t>(std::stoll(call.args.at(1))), {}}, name);
     } else if (name == "fdatasync" || name == "fsync") {
-      const FdArg fd = FdArgOf(call.args.at(0));
-      const std::string relative = Below(fd.path);
-      if (relative == "\n") return;
-      const auto open = open_.find(fd.fd);
-      if (dirs_.count(relative) != 0 || (open != open_.end() && open->second.file < 0)) {
-        std::erase_if(now_.unsyncedEntries,
-                      [&](const EntryChange& change) { return Parent(change.path) == relative; });
-        Changed(name + " " + (relative.empty() ? "." : relative) + "/");
+      const Target target = TargetOf(FdArgOf(call.args.at(0)));
+      if (!target.inside) return;
+      if (target.file < 0) {
+        std::erase_if(now_.unsyncedEntries, [&](const EntryChange& change) {
+          return Parent(change.path) == target.path;
+        });
+        Changed(name + " " + (target.path.empty() ? "." : target.path) + "/");
         return;
       }
-      FileState& state = now_.files[static_cast<std::size_t>(FileOfFd(fd))];
+      FileState& state = File(target.file);
       state.synced = state.live;
       state.unsynced.clear();
-      Changed(name + " " + relative);
+      Changed(name + " " + target.path);
     } else if (name == "rename" || name == "renameat" || name == "renameat2") {
       const bool at = name != "rename";
-      const std::string from = Named(at ? call.args.at(0) : "", call.args.at(at ? 1 : 0));
-      const std::string to = Named(at ? call.args.at(2) : "", call.args.at(at ? 3 : 1));
-      if (from == "\n" && to == "\n") return;
-      const auto entry = now_.entries.find(from);
-      if (entry == now_.entries.end() || to == "\n") {
-        throw std::runtime_error("a rename the model cannot follow: " + from + " -> " + to);
+      const auto from = Named(at ? call.args.at(0) : "", call.args.at(at ? 1 : 0));
+      const auto to = Named(at ? call.args.at(2) : "", call.args.at(at ? 3 : 1));
+      if (!from && !to) return;
+      if (!from || !to || now_.entries.count(*from) == 0) {
+        throw std::runtime_error("a rename the model cannot follow, to " + to.value_or("outside"));
       }
-      const int file = entry->second;
-      SetEntry(from, -1);
-      SetEntry(to, file);
-      Changed(name + " " + from + " to " + to);
+      const int file = now_.entries.at(*from);
+      SetEntry(*from, -1);
+      SetEntry(*to, file);
+      Changed(name + " " + *from + " to " + *to);
     } else if (name == "unlink" || name == "unlinkat") {
       const bool at = name == "unlinkat";
-      const std::string path = Named(at ? call.args.at(0) : "", call.args.at(at ? 1 : 0));
-      if (path == "\n") return;
-      if (now_.entries.count(path) == 0) {
-        throw std::runtime_error("removed a file the model does not hold: " + path);
+      const auto path = Named(at ? call.args.at(0) : "", call.args.at(at ? 1 : 0));
+      if (!path) return;
+      if (now_.entries.count(*path) == 0) {
+        throw std::runtime_error("removed a file the model does not hold: " + *path);
       }
-      SetEntry(path, -1);
-      Changed(name + " " + path);
+      SetEntry(*path, -1);
+      Changed(name + " " + *path);
+    }
+  }
+
+  void Opened(const TracedCall& call) {
+    const FdArg result = FdArgOf(call.resultText);
+    const std::optional<std::string> relative = Below(result.path);
+    if (!relative) return;
+    const std::string& flags = call.args.at(2);
+    Open open;
+    if (flags.find("O_DIRECTORY") != std::string::npos || dirs_.count(*relative) != 0) {
+      open_[result.fd] = open;
+      return;
+    }
+    const auto entry = now_.entries.find(*relative);
+    if (entry != now_.entries.end()) {
+      open.file = entry->second;
+    } else if (flags.find("O_CREAT") != std::string::npos) {
+      open.file = static_cast<int>(now_.files.size());
+      now_.files.push_back({});
+      SetEntry(*relative, open.file);
+      Changed("openat " + *relative + ", created");
+    } else {
+      throw std::runtime_error("opened a file the trace did not make: " + result.path);
+    }
+    open.append = flags.find("O_APPEND") != std::string::npos;
+    open_[result.fd] = open;
+    const bool writes =
+        flags.find("O_WRONLY") != std::string::npos || flags.find("O_RDWR") != std::string::npos;
+    if (writes && flags.find("O_TRUNC") != std::string::npos && !File(open.file).live.empty()) {
+      Do({true, open.file, *relative}, {true, 0, {}}, "openat");
     }
   }
 
