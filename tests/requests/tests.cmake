@@ -2,6 +2,7 @@
 # data: a one-request program that the fault sweep, the concurrency test and the node-list memory
 # test run as a child, and the golden request messages.
 target_sources(telvo_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/base_check_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_lookups_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_base_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_file_test.cpp
