@@ -1,5 +1,5 @@
-// The program's entry: its own options, then start-up, screen preparation, command line and
-// closing sequence, and the ends of a run that stops early (a run-time error, a stop signal).
+// The program's entry: its own options (--check has a road of its own), then start-up, screen
+// preparation, command line and closing sequence, and the ends of a run that stops early.
 #include "run/main_flow.h"
 
 #include <exception>
@@ -13,6 +13,7 @@
 #include "platform/std_descriptors.h"
 #include "platform/transcript.h"
 #include "platform/video.h"
+#include "run/check_run.h"
 #include "run/command_line.h"
 #include "run/program_options.h"
 #include "run/run_screens.h"
@@ -105,9 +106,13 @@ int MainFlow(int argc, char** argv) {
   // The options open no file, so they come first: a --help whose standard output is closed
   // then fails as a write error instead of printing into /dev/null.
   const ProgramOptions options = ParseProgramOptions(argc, argv);
-  if (options.end != OptionsEnd::kRun) return EndByOptions(options);
+  if (options.end != OptionsEnd::kRun && options.end != OptionsEnd::kCheck) {
+    return EndByOptions(options);
+  }
   OpenClosedStandardDescriptors();  // before anything opens a file
   InstallStopSignals();
+  // The check reads the base and prints what it finds; it never takes the terminal.
+  if (options.end == OptionsEnd::kCheck) return CheckRun(options.areas);
   RunContext run;
   run.dryRun = options.dryRun;
   int status = kExitOk;

@@ -10,35 +10,44 @@ namespace telvo {
 
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
   ProgramOptions options;
+  bool check = false;
+  options.firstWord = argc;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
-    options.firstWord = i;
-    if (!word.starts_with("--")) return options;
+    if (!word.starts_with("--")) {
+      options.firstWord = i;
+      break;
+    }
     if (word == "--") {
       options.firstWord = i + 1;
+      break;
+    }
+    if (word == "--help" || word == "--version") {
+      options.end = word == "--help" ? OptionsEnd::kHelp : OptionsEnd::kVersion;
+      options.firstWord = i;
       return options;
     }
-    if (word == "--help") {
-      options.end = OptionsEnd::kHelp;
-      return options;
-    }
-    if (word == "--version") {
-      options.end = OptionsEnd::kVersion;
-      return options;
-    }
-    if (word != "--dry-run") {
+    if (word == "--check") {
+      check = true;
+    } else if (word == "--dry-run") {
+      options.dryRun = true;
+    } else {
       options.end = OptionsEnd::kUsageError;
       options.unknown = word;
+      options.firstWord = i;
       return options;
     }
-    options.dryRun = true;
   }
-  options.firstWord = argc;
+  if (check) {
+    options.end = OptionsEnd::kCheck;
+    options.areas.assign(argv + options.firstWord, argv + argc);
+  }
   return options;
 }
 
 std::string HelpText() {
   return R"(Usage: telvo [--dry-run] [--] DAY [/T:TEXTLIST] [/N:LISTFILE | ADDRESS...]
+       telvo --check [--] [AREA...]
        telvo --help | --version
 
 Sends GL requests: on the day DAY names, enters one request per target board
@@ -62,6 +71,9 @@ text lists lie in OMBPATH.
 Options (before DAY):
   --dry-run  the whole run, every look-up and check, writing and creating
              nothing; prints each request that would be written
+  --check    check the message base, writing nothing: every area GTMDIR.BBS
+             names, or each AREA (its number as GTMDIR.BBS writes it, 01, or
+             its directory); prints each disagreement with its file and offset
   --help     print this text and end
   --version  print the version and end
   --         end of the options
@@ -73,7 +85,7 @@ Environment:
   TELVO_DRIVE_C  the directory DOS drive C: stands for (one per drive letter)
 
 Exit status:
-  0       requests written, or nothing to do today
+  0       requests written, nothing to do today, or a whole base (--check)
   64      an option that does not exist
   65      a damaged or full message base
   66      an input file or directory missing

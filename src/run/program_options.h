@@ -1,9 +1,10 @@
 // The program's own options, which come before the day word and begin with "--" (no day word
-// does): --help, --version, --dry-run, and "--" alone to end them. They never change what a day
-// word, switch or address means.
+// does): --help, --version, --dry-run, --check, and "--" alone to end them. They never change what
+// a day word, switch or address means.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace telvo {
 
@@ -13,6 +14,7 @@ enum class OptionsEnd {
   kHelp,        // print the usage text and end with 0
   kVersion,     // print the version line and end with 0
   kUsageError,  // an option that does not exist: one line on standard error, end with 64
+  kCheck,       // check the message base (the areas named, or all), writing nothing
 };
 
 // The result of reading the options.
@@ -21,12 +23,14 @@ struct ProgramOptions {
   bool dryRun = false;  // --dry-run: the whole run, with nothing written or created
   int firstWord = 1;    // index in argv of the first word of the command tail (the day word)
   std::string unknown;  // the option that does not exist, for kUsageError
+  std::vector<std::string> areas;  // for kCheck: the words after the options, the areas to check
 };
 
 // Reads argv[1], argv[2], ... while they begin with "--", in order: --help or --version ends the
 // reading with that action, an option that does not exist ends it with kUsageError, "--" ends it
-// and is skipped, --dry-run sets dryRun. The first argument that does not begin with "--" (the
-// day word, or an empty argument) ends it and is the first word of the command tail.
+// and is skipped, --dry-run sets dryRun, --check makes the end kCheck once the reading is over.
+// The first argument that does not begin with "--" (the day word, or an empty argument) ends it
+// and is the first word of the command tail; with --check, it and every word after it are areas.
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv);
 
 // The usage text of --help, in UTF-8 and ending with a line feed: synopsis, day words, modes,

@@ -4,6 +4,7 @@
 # Then the scripts that drive build/telvo on a real terminal (tmux, with the date set by
 # faketime) and on a pseudo-terminal (the set-up errors' bells).
 target_sources(telvo_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/check_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/concurrency_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crash_sweep_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dry_run_test.cpp

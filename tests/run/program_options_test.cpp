@@ -1,5 +1,5 @@
 // The program's own options as parsed in-process: where the command tail starts, whether the run
-// is a dry run, and the usage text.
+// is a dry run or a check (and its areas), and the usage text.
 #include "run/program_options.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,32 @@ TEST(ProgramOptionsText, FirstWordAndDryRun) {
   }
 }
 
+// --check makes the end kCheck once the options are read; the words after them are its areas.
+TEST(ProgramOptionsText, CheckAndItsAreas) {
+  struct Case {
+    std::vector<const char*> argv;
+    OptionsEnd end;
+    std::vector<std::string> areas;
+  };
+  for (const Case& c : {
+           Case{{"telvo", "--check"}, OptionsEnd::kCheck, {}},
+           Case{{"telvo", "--check", "01", "C:\\GT\\MAIN"},
+                OptionsEnd::kCheck,
+                {"01", "C:\\GT\\MAIN"}},
+           Case{{"telvo", "--dry-run", "--check", "--", "--odd"}, OptionsEnd::kCheck, {"--odd"}},
+           Case{{"telvo", "--check", "01", "--help"}, OptionsEnd::kCheck, {"01", "--help"}},
+           Case{{"telvo", "--check", "--help"}, OptionsEnd::kHelp, {}},
+           Case{{"telvo", "--check", "--bogus", "01"}, OptionsEnd::kUsageError, {}},
+           Case{{"telvo", "--", "--check"}, OptionsEnd::kRun, {}},
+           Case{{"telvo", "NOW", "--check"}, OptionsEnd::kRun, {}},
+       }) {
+    const ProgramOptions options =
+        ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(options.end, c.end) << c.argv.back();
+    EXPECT_EQ(options.areas, c.areas) << c.argv.back();
+  }
+}
+
 // The usage text: every line fits 80 columns, and it names every day word, mode, option and
 // variable.
 TEST(ProgramOptionsText, HelpNamesEverythingWithin80Columns) {
@@ -39,9 +65,9 @@ TEST(ProgramOptionsText, HelpNamesEverythingWithin80Columns) {
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
     EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
   }
-  for (const char* word :
-       {"NOW", "1 to 31", "SUN MON TUE WED THU FRI SAT", "/T:TEXTLIST", "/N:LISTFILE", "ADDRESS...",
-        "--dry-run", "--help", "--version", "OMBPATH", "GTPATH", "TELVO_DRIVE_C", "man telvo"}) {
+  for (const char* word : {"NOW", "1 to 31", "SUN MON TUE WED THU FRI SAT", "/T:TEXTLIST",
+                           "/N:LISTFILE", "ADDRESS...", "--dry-run", "--check", "AREA...", "--help",
+                           "--version", "OMBPATH", "GTPATH", "TELVO_DRIVE_C", "man telvo"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }

@@ -1,0 +1,137 @@
+// telvo --check: the areas from the command line or GTMDIR.BBS, one check of each, the lines that
+// report them and the status they give.
+#include "run/check_run.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+#include "platform/dos_path.h"
+#include "platform/environment.h"
+#include "platform/fd_write.h"
+#include "platform/file_probe.h"
+#include "platform/held_stderr.h"
+#include "platform/run_error.h"
+#include "platform/signals.h"
+#include "platform/transcript.h"
+#include "platform/update_file.h"
+#include "requests/base_check.h"
+#include "requests/host_lookups.h"
+
+namespace telvo {
+namespace {
+
+std::string Count(long count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "whole", or the disagreements; then the notes, if any.
+std::string Verdict(int disagreements, int notes) {
+  std::string verdict =
+      disagreements == 0 ? "whole" : Count(disagreements, "disagreement", "disagreements");
+  if (notes > 0) verdict += ", " + Count(notes, "note", "notes");
+  return verdict;
+}
+
+// The message areas of GTMDIR.BBS in GTPATH, and the list's Linux path.
+std::vector<MessageAreaName> ListedAreas(std::string& listPath) {
+  const std::string hostDir = EnvironmentValue("GTPATH");
+  if (hostDir.empty()) {
+    RaiseRunError("Environment variable not set", "GTPATH (set it to the host package's directory)",
+                  kExitConfig);
+  }
+  listPath = ResolveDosPath(hostDir + kMessageAreasName);
+  return ListedMessageAreas(hostDir);
+}
+
+// The directory an AREA word names, which must be there.
+MessageAreaName DirectoryArea(const std::string& word) {
+  const std::string path = ResolveDosPath(word);
+  if (!DirectoryExists(path)) {
+    const NameKind kind = KindOfName(path);
+    if (kind == NameKind::kBrokenLink) RaiseRunError("Broken symbolic link", path, kExitNoInput);
+    RaiseRunError(kind == NameKind::kNothing ? "Path not found" : "Not a directory", path,
+                  kExitNoInput);
+  }
+  return {"", word};
+}
+
+// The areas to check, in order, each directory once. GTMDIR.BBS is read only when there are no
+// words or a word is an area number.
+std::vector<MessageAreaName> AreasToCheck(const std::vector<std::string>& areaWords) {
+  std::string listPath;
+  std::vector<MessageAreaName> listed;
+  if (areaWords.empty() || std::any_of(areaWords.begin(), areaWords.end(), IsAreaNumberWord)) {
+    listed = ListedAreas(listPath);
+  }
+  std::vector<MessageAreaName> wanted;
+  if (areaWords.empty()) {
+    if (listed.empty()) RaiseRunError("No message area found", listPath, kExitNoInput);
+    wanted = listed;
+  }
+  for (const std::string& word : areaWords) {
+    if (!IsAreaNumberWord(word)) {
+      wanted.push_back(DirectoryArea(word));
+      continue;
+    }
+    const auto area = std::find_if(listed.begin(), listed.end(),
+                                   [&word](const MessageAreaName& a) { return a.number == word; });
+    if (area == listed.end()) RaiseRunError("No message area " + word, listPath, kExitNoInput);
+    wanted.push_back(*area);
+  }
+  std::vector<MessageAreaName> areas;
+  std::set<std::string> seen;
+  for (const MessageAreaName& area : wanted) {
+    if (seen.insert(ResolveDosPath(area.directory)).second) areas.push_back(area);
+  }
+  return areas;
+}
+
+int CheckAreas(const std::vector<std::string>& areaWords) {
+  const std::vector<MessageAreaName> areas = AreasToCheck(areaWords);
+  int disagreements = 0;
+  int notes = 0;
+  for (const MessageAreaName& area : areas) {
+    RaiseIfStopped();
+    const AreaCheck check = CheckMessageArea(area.directory);
+    std::string lines;
+    for (const CheckFinding& finding : check.findings) lines += FindingLine(finding) + "\n";
+    const std::string directory =
+        ShortenedInMiddle(PrintableText(check.directory), kReportPathLimit);
+    lines +=
+        "Message area " +
+        (area.number.empty() ? directory : PrintableText(area.number) + " (" + directory + ")") +
+        ": " + Count(check.records, "record", "records") + ", " +
+        Verdict(check.Disagreements(), check.Notes()) + "\n";
+    WriteStandardOutput(lines);
+    disagreements += check.Disagreements();
+    notes += check.Notes();
+  }
+  WriteStandardOutput("Checked " +
+                      Count(static_cast<long>(areas.size()), "message area", "message areas") +
+                      ": " + Verdict(disagreements, notes) + "\n");
+  return disagreements == 0 ? kExitOk : kExitDataErr;
+}
+
+}  // namespace
+
+bool IsAreaNumberWord(const std::string& word) {
+  return !word.empty() && word.size() <= 2 && word.find_first_of("/\\:") == std::string::npos;
+}
+
+int CheckRun(const std::vector<std::string>& areaWords) {
+  try {
+    return CheckAreas(areaWords);
+  } catch (const RunError& error) {
+    ReportLine("telvo: " + PrintableReport(error.words, error.path));
+    if (!error.followUpWords.empty()) {
+      ReportLine("telvo: " + PrintableReport(error.followUpWords, error.followUpPath));
+    }
+    return FinalStatus(error);
+  } catch (const std::exception& error) {
+    ReportLine("telvo: " + PrintableReport(error.what(), ""));
+    return kExitSoftware;
+  }
+}
+
+}  // namespace telvo
