@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "platform/dos_path.h"
-#include "platform/file_probe.h"
 #include "platform/record_file.h"
+#include "platform/file_probe.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
 #include "platform/transcript.h"
@@ -275,11 +275,10 @@ void CheckJournal(const std::string& areaDirectory, const ControlReading& contro
         {journalPath, 0, left + "; there is no regular MESSAGE.CTL to compare it with"});
     return;
   }
-  RecordFile controlFile(control.path, /*mustExist=*/true);
   const std::string messagePath =
       ResolveDosPath(MessagePath(areaDirectory, journal.plan.messageFileName));
   const std::string disagreement =
-      JournalDisagreement(journalPath, journal.plan, controlFile, messagePath);
+      JournalDisagreement(journalPath, journal.plan, control.path, messagePath);
   if (disagreement.empty()) {
     findings.push_back(
         {journalPath, 0,

@@ -214,9 +214,13 @@ JournalReading ReadJournal(const std::string& path) {
 }
 
 std::string JournalDisagreement(const std::string& journalPath, const JournalPlan& plan,
-                                RecordFile& control, const std::string& messagePath) {
-  const off_t controlLength = control.Length();
+                                const std::string& controlPath, const std::string& messagePath) {
   const std::string controlName = "MESSAGE.CTL";
+  if (KindOfName(controlPath) != NameKind::kRegular) {
+    return Words(controlName, 0, "not a regular file");
+  }
+  UpdateFile control(controlPath, Access::kRead);
+  const off_t controlLength = control.Length();
   if (controlLength < plan.controlLength) {
     return Words(controlName, controlLength,
                  "the file is " + std::to_string(controlLength) + " bytes, shorter than the " +
@@ -228,9 +232,9 @@ std::string JournalDisagreement(const std::string& journalPath, const JournalPla
                      " bytes it had before the message");
   }
   if (controlLength == plan.controlLength + kRecordSize) {
-    const Record last = control.Read(static_cast<long>(controlLength / kRecordSize));
-    const bool zeros = std::all_of(last.begin(), last.end(), [](auto b) { return b == 0; });
-    if (last != plan.record && !zeros) {
+    const std::string last = control.ReadAt(plan.controlLength, kRecordSize);
+    const std::string ours(reinterpret_cast<const char*>(plan.record.data()), plan.record.size());
+    if (last != ours && !AllZero(last)) {
       return Words(controlName, plan.controlLength,
                    "the last record is not the one the journal's run wrote");
     }

@@ -82,14 +82,15 @@ struct JournalReading {
 // written, which a run ignores: whole false with its size). Raises the RunError of a failed read.
 JournalReading ReadJournal(const std::string& path);
 
-// Whether the files are as the run of a whole journal could have left them: MESSAGE.CTL (open
-// as control) no shorter than before and at most the journal's record longer; the message file at
-// messagePath (a Linux path) no shorter than what the journal keeps and, from the append point
-// on, holding only the journal's text, the bytes it overwrote, or zeros (a power cut's lost data),
+// Whether the files are as the run of a whole journal could have left them: MESSAGE.CTL at
+// controlPath no shorter than before and at most the journal's record longer; the message file at
+// messagePath (Linux paths) no shorter than what the journal keeps and, from the append point on,
+// holding only the journal's text, the bytes it overwrote, or zeros (a power cut's lost data),
 // piece by 512-byte sector. Empty when they are; else the first disagreement, in words that name
-// the file and offset. Reads only.
+// the file and offset. Only reads, through descriptors of its own (a lock the caller holds on
+// MESSAGE.CTL stays: it is an open-file-description lock).
 std::string JournalDisagreement(const std::string& journalPath, const JournalPlan& plan,
-                                RecordFile& control, const std::string& messagePath);
+                                const std::string& controlPath, const std::string& messagePath);
 
 // Puts the base back as it was before the journal's message, once JournalDisagreement found
 // nothing: MESSAGE.CTL cut to its length before, the message file to its length before with the

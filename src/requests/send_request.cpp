@@ -111,7 +111,7 @@ std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::s
   message.plan = std::move(left.plan);
   message.messagePath = ResolveDosPath(MessagePath(messageDir, message.plan.messageFileName));
   const std::string disagreement =
-      JournalDisagreement(journalPath, message.plan, control, message.messagePath);
+      JournalDisagreement(journalPath, message.plan, control.path(), message.messagePath);
   if (!disagreement.empty()) {
     RaiseRunError("Journal of an unfinished message disagrees with the base: " + disagreement +
                       "; nothing was rolled back (telvo --check reports the whole base)",

@@ -433,8 +433,7 @@ TEST(BaseCheckJournal, DisagreementIsTheNextRunsOwn) {
   const std::string journalPath = JournalPath(host.control().string());
   const JournalReading journal = ReadJournal(journalPath);
   ASSERT_TRUE(journal.whole);
-  RecordFile control(host.control().string(), /*mustExist=*/true);
-  const std::string own = JournalDisagreement(journalPath, journal.plan, control,
+  const std::string own = JournalDisagreement(journalPath, journal.plan, host.control().string(),
                                               (host.messages() / "00002.MES").string());
   ASSERT_FALSE(own.empty());
 
