@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "platform/dos_path.h"
-#include "platform/record_file.h"
 #include "platform/file_probe.h"
+#include "platform/record_file.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
 #include "platform/transcript.h"
