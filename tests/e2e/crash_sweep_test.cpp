@@ -19,16 +19,18 @@
 #include "e2e/base_reader.h"
 #include "e2e/child_process.h"
 #include "e2e/sweep_host.h"
+#include "e2e/traced.h"
 #include "support/host_files.h"
 
 namespace telvo {
 namespace {
 
+using test::Joined;
+using test::kStrace;
 using test::SweepHost;
 using test::Text;
 using test::TextName;
 
-const char* const kStrace = "/usr/bin/strace";
 constexpr int kFirstNew = 48;  // the host's control file ends at message 47
 
 // The text every message of this kind of request has, after its start-of-message line.
@@ -60,24 +62,10 @@ std::vector<std::string> FollowUpProblems(const SweepHost& host, const std::stri
   return problems;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += "  " + line + "\n";
-  return out;
-}
-
-bool Skipped() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;  // sanitizer runtimes make calls of their own and do not run under ptrace
-#else
-  return access(kStrace, X_OK) != 0;
-#endif
-}
-
 class CrashSweep : public ::testing::TestWithParam<Text> {};
 
 TEST_P(CrashSweep, AKillAtAnyCallLeavesOnlyWholeMessagesAfterTheNextRun) {
-  if (Skipped()) GTEST_SKIP() << "needs strace and a build without sanitizers";
+  if (test::TracingUnavailable()) GTEST_SKIP() << "needs strace and a build without sanitizers";
   const Text text = GetParam();
   const std::string body = ReferenceBody(text);
   const std::vector<std::string> calls = {"openat",    "write", "pwrite64", "ftruncate",
@@ -115,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, CrashSweep,
 // Fourteen requests, ended at a random moment by a signal that nothing can catch or by one that
 // ends a program by default.
 TEST(RandomKills, OnlyWholeMessagesAfterTheNextRun) {
-  if (Skipped()) GTEST_SKIP() << "needs a build without sanitizers";
+  if (test::TracingUnavailable()) GTEST_SKIP() << "needs a build without sanitizers";
   const std::string body = ReferenceBody(Text::kPicked);
   // The moments are spread over the time a whole run takes here.
   SweepHost timed(Text::kPicked);
@@ -174,7 +162,7 @@ std::vector<std::string> TraceOfTwoRequests() {
 }
 
 TEST(SyncOrder, EachFileIsSyncedAfterItsLastWriteAndTheLineComesAfterTheLock) {
-  if (Skipped()) GTEST_SKIP() << "needs strace and a build without sanitizers";
+  if (test::TracingUnavailable()) GTEST_SKIP() << "needs strace and a build without sanitizers";
   const std::vector<std::string> calls = TraceOfTwoRequests();
   std::string shown;
   for (const std::string& c : calls) shown += c + "\n";

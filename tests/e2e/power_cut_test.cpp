@@ -21,6 +21,7 @@
 #include "e2e/base_reader.h"
 #include "e2e/e2e_host.h"
 #include "e2e/power_cut_states.h"
+#include "e2e/traced.h"
 #include "support/host_files.h"
 
 namespace telvo {
@@ -28,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test;
-
-const char* const kStrace = "/usr/bin/strace";
 
 const std::string kRoot = "/power-cut-root";  // the made-up traces' directory
 
@@ -338,24 +337,10 @@ Outcome FollowUp(const PowerCutState& state, const Tree& host, const Reference& 
   return outcome;
 }
 
-bool Skipped() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;  // sanitizer runtimes make calls of their own and do not run under ptrace
-#else
-  return access(kStrace, X_OK) != 0;
-#endif
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += "  " + line + "\n";
-  return out;
-}
-
 class PowerCut : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(PowerCut, EveryStateACutCanLeaveIsMendedOrRefusedUnchangedByTheNextRun) {
-  if (Skipped()) GTEST_SKIP() << "needs strace and a build without sanitizers";
+  if (test::TracingUnavailable()) GTEST_SKIP() << "needs strace and a build without sanitizers";
   const Scenario& scenario = GetParam();
   TempDir recorded;
   WriteHost(recorded, scenario);
