@@ -78,6 +78,18 @@ std::string ResolveDosPath(const std::string& dosPath) {
 
   if (path.empty()) return path;
 
+  // The path as the walk below would give it when every part is there as spelled: then one look
+  // at the whole path is enough.
+  std::string spelled = path.front() == '/' ? "/" : "";
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > start) spelled = Join(spelled, path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  if (path.size() > 1 && path.back() == '/' && spelled.back() != '/') spelled += '/';
+  if (Exists(spelled)) return spelled;
+
   // Walk the parts; once one is missing, the rest are taken as spelled.
   std::string resolved = path.front() == '/' ? "/" : "";
   std::size_t start = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,7 @@ LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
   struct stat info {};
   fd_ = OpenInput(path_, &info);
   identity_ = {info.st_dev, info.st_ino};
+  stamp_ = StampOfStatus(info);
   canWait_ = !S_ISREG(info.st_mode);  // a FIFO, a terminal or a socket waits for its data
 }
 
@@ -96,12 +98,30 @@ void LineReader::SpoolIfStream() {
   canWait_ = false;
 }
 
+std::size_t LineReader::NextStop() {
+  // Each kind of stop is searched for with memchr from where the scan stands, and its place kept
+  // until the scan passes it: every byte of a buffer is looked at once per kind.
+  static constexpr std::array<char, kStopKinds> kStops = {'\r', '\n', kCtrlZ, '\0'};
+  std::size_t stop = end_;
+  for (std::size_t kind = 0; kind < kStopKinds; ++kind) {
+    std::size_t& next = nextStop_[kind];
+    if (next == kUnknown || next < begin_) {
+      const void* found = std::memchr(buffer_.get() + begin_, kStops[kind], end_ - begin_);
+      next = found == nullptr
+                 ? end_
+                 : static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+    }
+    stop = std::min(stop, next);
+  }
+  return stop;
+}
+
 bool LineReader::Fill() {
   bufferOffset_ += static_cast<off_t>(end_);
   const std::size_t got = ReadInput(fd_, buffer_.get(), bufferSize_, path_, canWait_);
   begin_ = 0;
   end_ = got;
-  buffer_[end_] = '\0';
+  nextStop_.fill(kUnknown);
   if (got == 0) ended_ = true;
   if (sizeLimit_ >= 0 && bufferOffset_ + static_cast<off_t>(got) > sizeLimit_) {
     RaiseRunError("Input too large (over " + SizeText(sizeLimit_) + ")", path_, kExitDataErr);
@@ -129,8 +149,7 @@ bool LineReader::Scan(std::string& out, std::size_t room, bool skipExcess, bool&
       skipLf_ = next == '\0';
       if (next == '\0' || next == '\n') continue;
     }
-    // The buffer ends in a NUL, which strcspn stops at like the NULs of the data.
-    const std::size_t stop = begin_ + std::strcspn(buffer_.get() + begin_, "\r\n\x1A");
+    const std::size_t stop = NextStop();
     if (stop > begin_) {
       if (!inLine_) lineStart_ = bufferOffset_ + static_cast<off_t>(begin_);
       inLine_ = true;

@@ -7,12 +7,14 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
 #include "platform/run_error.h"
 
 namespace telvo {
@@ -26,7 +28,7 @@ inline constexpr off_t kNoSizeLimit = -1;
 // Test seam: the size of the buffer a LineReader reads into, taken when the reader is made (0
 // counts as 1). The fuzzers make it tiny, so that line ends, NULs and Ctrl-Z fall at refills.
 struct LineReaderSettings {
-  std::size_t bufferSize = 65536;
+  std::size_t bufferSize = 262144;
 };
 
 extern LineReaderSettings lineReaderSettings;
@@ -71,10 +73,13 @@ class LineReader {
   // The byte offset in the file where the line last read began.
   off_t lineStart() const { return lineStart_; }
   FileIdentity identity() const { return identity_; }
+  // The file as it was when it was opened.
+  const FileStamp& stamp() const { return stamp_; }
   const std::string& path() const { return path_; }
 
  private:
   bool Fill();
+  std::size_t NextStop();
   bool Scan(std::string& out, std::size_t room, bool skipExcess, bool& lineEnded,
             std::size_t& excess);
   std::string path_;
@@ -83,8 +88,14 @@ class LineReader {
   off_t bufferOffset_ = 0;  // file offset of buffer_[0]
   off_t lineStart_ = 0;
   FileIdentity identity_;
+  FileStamp stamp_;
   std::size_t bufferSize_;          // lineReaderSettings.bufferSize when the reader was made
-  std::unique_ptr<char[]> buffer_;  // bufferSize_ + 1 bytes: one more for the NUL ending a scan
+  std::unique_ptr<char[]> buffer_;  // bufferSize_ bytes
+  // Where the next CR, LF, Ctrl-Z and NUL lie in the buffer (end_ when none; kUnknown: not
+  // searched since the last fill).
+  static constexpr std::size_t kStopKinds = 4;
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::array<std::size_t, kStopKinds> nextStop_{kUnknown, kUnknown, kUnknown, kUnknown};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;   // end of file or Ctrl-Z seen

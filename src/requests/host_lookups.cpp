@@ -1,8 +1,10 @@
 // Look-ups in the host's node list, GTMDIR.BBS, SCHEDULE.BBS and sysop.bbs, with start-up's own
-// readings of the own address and board beside the request writer's.
+// readings of the own address and board beside the request writer's; and the same look-ups
+// answered from what a run keeps of those files.
 #include "requests/host_lookups.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/text_file.h"
 #include "util/text_rules.h"
@@ -10,8 +12,122 @@
 namespace telvo {
 namespace {
 
-constexpr std::size_t kNodeListKeep = 80;  // only columns 1 to 80 of a node-list line matter
-constexpr std::size_t kScheduleKeep = 8;   // NET= and NODE= lines matter up to column 8
+constexpr std::size_t kNodeListKeep = 80;   // only columns 1 to 80 of a node-list line matter
+constexpr std::size_t kAddressColumns = 7;  // a node-list line's address: columns 1 to 7
+constexpr std::size_t kScheduleKeep = 8;    // NET= and NODE= lines matter up to column 8
+
+// Each rule reads an open file; the look-ups below open it afresh or keep the answer.
+
+std::string ReceiverOfLine(const std::string& line) {
+  return TrimBlanks(LineColumns(line, 62, 80));
+}
+
+std::optional<std::string> FirstMessageArea(LineReader& areas) {
+  std::string line;
+  std::string directory;
+  while (areas.ReadWholeLine(line)) {
+    if (MessageAreaOfLine(line, directory)) return directory;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> BoardNameOfSysopFile(LineReader& sysop) {
+  std::string line;
+  std::optional<std::string> name;
+  while (sysop.ReadWholeLine(line)) {
+    if (line.find("BOARDNAME=") != std::string::npos) {
+      name = TrimBlanks(LineColumns(line, 12, line.size()));
+    }
+  }
+  if (name) name = StripAndTrim(*name, "\"");
+  return name;
+}
+
+long LinesOf(LineReader& file) {
+  std::string line;
+  long count = 0;
+  while (file.ReadLine(line, 0)) ++count;
+  return count;
+}
+
+// The two schedule rules side by side: they differ on purpose (see host_lookups.h).
+
+// Deliberately apart from AddressThreeChars: start-up takes the rest of any NET/NODE line.
+std::string AddressRestOfLine(LineReader& schedule) {
+  std::string net;
+  std::string node;
+  std::string line;
+  while (schedule.ReadWholeLine(line)) {
+    if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
+    if (line.starts_with("NODE")) node = line.size() > 5 ? line.substr(5) : std::string();
+  }
+  return net + "/" + node;
+}
+
+// Deliberately apart from AddressRestOfLine: requests take three characters after NET=.
+std::string AddressThreeChars(LineReader& schedule) {
+  std::string net;
+  std::string node;
+  std::string line;
+  while (schedule.ReadLine(line, kScheduleKeep)) {
+    if (line.starts_with("NET=")) net = LineColumns(line, 5, 7);
+    if (line.starts_with("NODE=")) node = LineColumns(line, 6, 8);
+  }
+  return net + "/" + node;
+}
+
+// One pass over the node list for every address of pass: the first and last line of each. Only
+// the address columns of a line are taken unless they match; the rest of it is skipped.
+void CollectNodeLines(LineReader& nodeList, NodeListPass& pass) {
+  std::string head;
+  std::string rest;
+  bool lineEnded = true;
+  while (nodeList.ReadLinePart(head, kAddressColumns, lineEnded)) {
+    if (pass.addresses.count(head) == 0) {
+      if (!lineEnded) nodeList.ReadLine(rest, 0);
+      continue;
+    }
+    std::string line = head;
+    if (!lineEnded) {
+      nodeList.ReadLine(rest, kNodeListKeep - kAddressColumns);
+      line += rest;
+    }
+    const auto [entry, added] = pass.found.try_emplace(head, NodeLines{line, line});
+    if (!added) entry->second.last = line;
+  }
+}
+
+// The kept answer of the file at dosPath while it is unchanged; else read anew with read, which
+// gets the file opened with limit.
+template <typename Value, typename Read>
+const Value& Kept(KeptAnswer<Value>& kept, const std::string& dosPath, off_t limit, Read read) {
+  if (kept.stamp.valid && kept.dosPath == dosPath && StampOf(kept.path) == kept.stamp) {
+    return kept.value;
+  }
+  LineReader file(dosPath, limit);
+  Value value = read(file);
+  kept = {dosPath, file.path(), file.stamp(), std::move(value)};
+  return kept.value;
+}
+
+// The node-list lines of address from the run's pass over the node list, made anew when the file
+// changed or the address was not among those it collected.
+const NodeLines* NodeLinesOf(HostFileCache& cache, const std::string& hostDir,
+                             const std::string& address) {
+  KeptAnswer<NodeListPass>& kept = cache.nodeList;
+  if (kept.value.addresses.count(address) == 0) kept.stamp = {};
+  cache.nodeAddresses.insert(address);
+  const NodeListPass& pass =
+      Kept(kept, hostDir + kNodeListName, kNodeListLimit, [&](LineReader& nodeList) {
+        NodeListPass fresh;
+        fresh.addresses = cache.nodeAddresses;
+        fresh.addresses.insert(kept.value.addresses.begin(), kept.value.addresses.end());
+        CollectNodeLines(nodeList, fresh);
+        return fresh;
+      });
+  const auto found = pass.found.find(address);
+  return found == pass.found.end() ? nullptr : &found->second;
+}
 
 }  // namespace
 
@@ -24,7 +140,7 @@ std::string ReceiverName(const std::string& hostDir, const std::string& address)
   LineReader nodeList(hostDir + kNodeListName, kNodeListLimit);
   std::string line;
   while (nodeList.ReadLine(line, kNodeListKeep)) {
-    if (NodeLineMatches(line, address)) name = TrimBlanks(LineColumns(line, 62, 80));
+    if (NodeLineMatches(line, address)) name = ReceiverOfLine(line);
   }
   return name;
 }
@@ -42,14 +158,7 @@ bool MessageAreaOfLine(const std::string& line, std::string& directory) {
 
 void FindMessageArea(const std::string& hostDir, std::string& messageDir) {
   LineReader areas(hostDir + kMessageAreasName, kHostFileLimit);
-  std::string line;
-  std::string directory;
-  while (areas.ReadWholeLine(line)) {
-    if (MessageAreaOfLine(line, directory)) {
-      messageDir = directory;
-      return;
-    }
-  }
+  if (const std::optional<std::string> area = FirstMessageArea(areas)) messageDir = *area;
 }
 
 bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found) {
@@ -66,55 +175,32 @@ bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::
 
 bool SysopBoardName(const std::string& hostDir, std::string& name) {
   LineReader sysop(hostDir + kSysopName, kHostFileLimit);
-  std::string line;
-  bool found = false;
-  while (sysop.ReadWholeLine(line)) {
-    if (line.find("BOARDNAME=") != std::string::npos) {
-      name = TrimBlanks(LineColumns(line, 12, line.size()));
-      found = true;
-    }
-  }
-  if (found) name = StripAndTrim(name, "\"");
-  return found;
+  const std::optional<std::string> found = BoardNameOfSysopFile(sysop);
+  if (found) name = *found;
+  return found.has_value();
 }
 
-// The two schedule rules and the two own-board rules, each pair side by side: they differ on
-// purpose (see host_lookups.h).
-
-// Deliberately apart from ScheduleAddressThreeChars: start-up takes the rest of any NET/NODE line.
 std::string ScheduleAddressRestOfLine(const std::string& hostDir) {
-  std::string net;
-  std::string node;
   LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
-  std::string line;
-  while (schedule.ReadWholeLine(line)) {
-    if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
-    if (line.starts_with("NODE")) node = line.size() > 5 ? line.substr(5) : std::string();
-  }
-  return net + "/" + node;
+  return AddressRestOfLine(schedule);
 }
 
-// Deliberately apart from ScheduleAddressRestOfLine: requests take three characters after NET=.
 std::string ScheduleAddressThreeChars(const std::string& hostDir) {
-  std::string net;
-  std::string node;
   LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
-  std::string line;
-  while (schedule.ReadLine(line, kScheduleKeep)) {
-    if (line.starts_with("NET=")) net = LineColumns(line, 5, 7);
-    if (line.starts_with("NODE=")) node = LineColumns(line, 6, 8);
-  }
-  return net + "/" + node;
+  return AddressThreeChars(schedule);
 }
 
-// Deliberate near-copy of ReadOwnBoardAsListed: start-up strips "*+-" and keeps leading blanks.
-void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
-                          std::string& boardName, std::string& sysopName) {
-  const bool nameFromSysopFile =
-      CountLines(hostDir + kSysopName, kHostFileLimit) >= kSysopLinesForBoardName;
-  if (nameFromSysopFile) SysopBoardName(hostDir, boardName);
-  std::string line;
-  if (FirstNodeLine(hostDir, ownAddress, line)) {
+namespace {
+
+// The two own-board rules side by side, from the sysop file's answers and the own node-list line
+// (found false: none); they differ on purpose (see host_lookups.h).
+
+// Deliberate near-copy of OwnBoardAsListed: start-up strips "*+-" and keeps leading blanks.
+void OwnBoardStripped(bool nameFromSysopFile, const std::optional<std::string>& sysopBoard,
+                      bool found, const std::string& line, std::string& boardName,
+                      std::string& sysopName) {
+  if (nameFromSysopFile && sysopBoard) boardName = *sysopBoard;
+  if (found) {
     if (nameFromSysopFile) {
       sysopName = TrimBlanks(LineColumns(line, 62, 80));
     } else {
@@ -124,17 +210,105 @@ void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddr
   }
 }
 
-// Deliberate near-copy of ReadOwnBoardStripped: requests keep "*+-" and trim both ends.
+// Deliberate near-copy of OwnBoardStripped: requests keep "*+-" and trim both ends.
+void OwnBoardAsListed(bool nameFromSysopFile, const std::optional<std::string>& sysopBoard,
+                      bool found, const std::string& line, std::string& boardName,
+                      std::string& sysopName) {
+  if (nameFromSysopFile && sysopBoard) boardName = *sysopBoard;
+  if (found) {
+    if (!nameFromSysopFile) boardName = TrimBlanks(LineColumns(line, 41, 61));
+    sysopName = TrimBlanks(LineColumns(line, 62, 80));
+  }
+}
+
+}  // namespace
+
+void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
+                          std::string& boardName, std::string& sysopName) {
+  const bool nameFromSysopFile =
+      CountLines(hostDir + kSysopName, kHostFileLimit) >= kSysopLinesForBoardName;
+  std::optional<std::string> sysopBoard;
+  if (nameFromSysopFile) {
+    LineReader sysop(hostDir + kSysopName, kHostFileLimit);
+    sysopBoard = BoardNameOfSysopFile(sysop);
+  }
+  std::string line;
+  const bool found = FirstNodeLine(hostDir, ownAddress, line);
+  OwnBoardStripped(nameFromSysopFile, sysopBoard, found, line, boardName, sysopName);
+}
+
 void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
                           std::string& boardName, std::string& sysopName) {
   const bool nameFromSysopFile =
       CountLines(hostDir + kSysopName, kHostFileLimit) >= kSysopLinesForBoardName;
-  if (nameFromSysopFile) SysopBoardName(hostDir, boardName);
-  std::string line;
-  if (FirstNodeLine(hostDir, ownAddress, line)) {
-    if (!nameFromSysopFile) boardName = TrimBlanks(LineColumns(line, 41, 61));
-    sysopName = TrimBlanks(LineColumns(line, 62, 80));
+  std::optional<std::string> sysopBoard;
+  if (nameFromSysopFile) {
+    LineReader sysop(hostDir + kSysopName, kHostFileLimit);
+    sysopBoard = BoardNameOfSysopFile(sysop);
   }
+  std::string line;
+  const bool found = FirstNodeLine(hostDir, ownAddress, line);
+  OwnBoardAsListed(nameFromSysopFile, sysopBoard, found, line, boardName, sysopName);
+}
+
+void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>& addresses) {
+  for (const std::string& address : addresses) cache.nodeAddresses.insert(TrimBlanks(address));
+}
+
+std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,
+                         const std::string& address) {
+  const NodeLines* lines = NodeLinesOf(cache, hostDir, address);
+  return lines != nullptr ? ReceiverOfLine(lines->last) : std::string();
+}
+
+void FindMessageArea(HostFileCache& cache, const std::string& hostDir, std::string& messageDir) {
+  const std::optional<std::string>& area =
+      Kept(cache.messageArea, hostDir + kMessageAreasName, kHostFileLimit, FirstMessageArea);
+  if (area) messageDir = *area;
+}
+
+std::string ScheduleAddressRestOfLine(HostFileCache& cache, const std::string& hostDir) {
+  return Kept(cache.scheduleRestOfLine, hostDir + kScheduleName, kHostFileLimit, AddressRestOfLine);
+}
+
+std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& hostDir) {
+  return Kept(cache.scheduleThreeChars, hostDir + kScheduleName, kHostFileLimit, AddressThreeChars);
+}
+
+namespace {
+
+// What the sysop file says for the own board: whether it names the board, and the name.
+bool NameFromSysopFile(HostFileCache& cache, const std::string& hostDir,
+                       std::optional<std::string>& sysopBoard) {
+  const bool fromSysopFile = Kept(cache.sysopLines, hostDir + kSysopName, kHostFileLimit,
+                                  LinesOf) >= kSysopLinesForBoardName;
+  if (fromSysopFile) {
+    sysopBoard =
+        Kept(cache.sysopBoardName, hostDir + kSysopName, kHostFileLimit, BoardNameOfSysopFile);
+  }
+  return fromSysopFile;
+}
+
+}  // namespace
+
+void ReadOwnBoardStripped(HostFileCache& cache, const std::string& hostDir,
+                          const std::string& ownAddress, std::string& boardName,
+                          std::string& sysopName) {
+  std::optional<std::string> sysopBoard;
+  const bool nameFromSysopFile = NameFromSysopFile(cache, hostDir, sysopBoard);
+  const NodeLines* lines = NodeLinesOf(cache, hostDir, ownAddress);
+  OwnBoardStripped(nameFromSysopFile, sysopBoard, lines != nullptr,
+                   lines != nullptr ? lines->first : std::string(), boardName, sysopName);
+}
+
+void ReadOwnBoardAsListed(HostFileCache& cache, const std::string& hostDir,
+                          const std::string& ownAddress, std::string& boardName,
+                          std::string& sysopName) {
+  std::optional<std::string> sysopBoard;
+  const bool nameFromSysopFile = NameFromSysopFile(cache, hostDir, sysopBoard);
+  const NodeLines* lines = NodeLinesOf(cache, hostDir, ownAddress);
+  OwnBoardAsListed(nameFromSysopFile, sysopBoard, lines != nullptr,
+                   lines != nullptr ? lines->first : std::string(), boardName, sysopName);
 }
 
 }  // namespace telvo

@@ -8,6 +8,9 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
+
+#include "requests/host_cache.h"
 
 namespace telvo {
 
@@ -75,5 +78,26 @@ void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddr
 // at both ends; the node list's board name keeps its "*", "+" and "-".
 void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
                           std::string& boardName, std::string& sysopName);
+
+// The same look-ups for a run, each with its rule exactly as above, answered from what the run
+// keeps of the host files (cache) while those are unchanged. The node list is read once for every
+// address the run has announced (AnnounceNodeAddresses) and the one asked for, and again only
+// when it changes or an address nobody announced is asked for.
+
+// Adds addresses (trimmed as the request writer trims its target) to those the next pass over the
+// node list collects.
+void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>& addresses);
+
+std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,
+                         const std::string& address);
+void FindMessageArea(HostFileCache& cache, const std::string& hostDir, std::string& messageDir);
+std::string ScheduleAddressRestOfLine(HostFileCache& cache, const std::string& hostDir);
+std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& hostDir);
+void ReadOwnBoardStripped(HostFileCache& cache, const std::string& hostDir,
+                          const std::string& ownAddress, std::string& boardName,
+                          std::string& sysopName);
+void ReadOwnBoardAsListed(HostFileCache& cache, const std::string& hostDir,
+                          const std::string& ownAddress, std::string& boardName,
+                          std::string& sysopName);
 
 }  // namespace telvo

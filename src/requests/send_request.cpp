@@ -258,10 +258,10 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
                  const std::string& requestText) {
   const std::string key = TrimBlanks(targetAddress);
   Header header;
-  header.receiver = ReceiverName(run.hostDir, key);
-  FindMessageArea(run.hostDir, messageDir);
-  run.ownAddress = ScheduleAddressThreeChars(run.hostDir);
-  ReadOwnBoardAsListed(run.hostDir, run.ownAddress, run.boardName, run.sysopName);
+  header.receiver = ReceiverName(run.hostFiles, run.hostDir, key);
+  FindMessageArea(run.hostFiles, run.hostDir, messageDir);
+  run.ownAddress = ScheduleAddressThreeChars(run.hostFiles, run.hostDir);
+  ReadOwnBoardAsListed(run.hostFiles, run.hostDir, run.ownAddress, run.boardName, run.sysopName);
 
   // One reading of the clock gives the record's date, time and weekday.
   const LocalTime now = CurrentLocalTime();

@@ -5,6 +5,7 @@
 #include "platform/signals.h"
 #include "platform/text_file.h"
 #include "platform/transcript.h"
+#include "requests/host_lookups.h"
 #include "requests/send_request.h"
 #include "run/day_check.h"
 #include "run/pick_random_line.h"
@@ -21,6 +22,19 @@ void Request(RunContext& run, const std::string& target, const std::string* text
   run.targetAddress = target;
   if (textList != nullptr) run.requestText = PickRandomLine(run, *textList);
   SendRequest(run, run.messageDir, run.targetAddress, run.requestText);
+}
+
+// Tells the request writer every address the run's requests will look up in the node list, so
+// that one pass over it serves them all: the targets and the own board.
+void AnnounceTargets(RunContext& run, std::vector<std::string> targets) {
+  std::erase(targets, std::string());
+  try {
+    targets.push_back(ScheduleAddressThreeChars(run.hostFiles, run.hostDir));
+  } catch (const RunError&) {
+    // The first request reads the schedule again and raises this where a request raises it,
+    // after the errors of the files it reads before.
+  }
+  AnnounceNodeAddresses(run.hostFiles, targets);
 }
 
 // Row 18 of the run screen, under the request lines, and a transcript line.
@@ -79,12 +93,14 @@ void RunCommandLine(RunContext& run) {
       break;
     case RunMode::kText:
       RunScreen(run);
+      AnnounceTargets(run, {words.begin() + 3, words.end()});
       for (int i = 3; i <= kCommandWords; ++i) {
         if (!words[i].empty()) Request(run, words[i], &run.textFile);
       }
       break;
     case RunMode::kPlain:
       RunScreen(run);
+      AnnounceTargets(run, {words.begin() + 2, words.end()});
       for (int i = 2; i <= kCommandWords; ++i) {
         if (!words[i].empty()) Request(run, words[i], nullptr);
       }
@@ -117,8 +133,10 @@ void RunFromList(RunContext& run, bool withTexts) {
     run.unusedListLines = list.lines - kListFileEntries;
     ShowUnusedListLines(run.unusedListLines);
   }
-  for (const std::string& entry : list.entries) {
-    const std::string target = UpperAtoZ(entry);
+  std::vector<std::string> targets;
+  for (const std::string& entry : list.entries) targets.push_back(UpperAtoZ(entry));
+  AnnounceTargets(run, targets);
+  for (const std::string& target : targets) {
     if (!target.empty()) Request(run, target, withTexts ? &run.textFile : nullptr);
   }
 }

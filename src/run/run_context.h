@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "requests/host_cache.h"
+
 namespace telvo {
 
 // Every field starts empty or 0; start-up, the command line, the day check and the request writer
@@ -32,6 +34,9 @@ struct RunContext {
   std::string targetAddress;
   int nothingDone = 0;
   long unusedListLines = 0;  // list-file lines after the 25th, named in the closing report
+  // What the run keeps of the host files, while they are unchanged (start-up and the request
+  // writer).
+  HostFileCache hostFiles;
   // Request writer.
   std::string messageDir;
   int messageNumber = 0;

@@ -59,8 +59,8 @@ int StartUp(RunContext& run) {
   }
 
   // Start-up's own rules for the own address and board, which the first request replaces.
-  run.ownAddress = ScheduleAddressRestOfLine(run.hostDir);
-  ReadOwnBoardStripped(run.hostDir, run.ownAddress, run.boardName, run.sysopName);
+  run.ownAddress = ScheduleAddressRestOfLine(run.hostFiles, run.hostDir);
+  ReadOwnBoardStripped(run.hostFiles, run.hostDir, run.ownAddress, run.boardName, run.sysopName);
   return kExitOk;
 }
 

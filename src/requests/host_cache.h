@@ -1,0 +1,50 @@
+// What a run keeps of the host files it has read. Each answer is kept with the path it was read
+// from and the stamp of that file when it was opened, and is used again only while a stat of the
+// path gives the same stamp (device, inode, size, modification time); otherwise the file is read
+// again. One pass over the node list answers every node-list look-up of the run: it collects the
+// first and last line of every address the run has said it will ask for.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/file_stamp.h"
+
+namespace telvo {
+
+// An answer from a host file, with where it came from.
+template <typename Value>
+struct KeptAnswer {
+  std::string dosPath;  // the path it was asked for
+  std::string path;     // the Linux path it was read from
+  FileStamp stamp;      // that file when it was opened; not valid: nothing kept
+  Value value{};
+};
+
+// The node-list lines of one address: its first and its last line (columns 1 to 80).
+struct NodeLines {
+  std::string first;
+  std::string last;
+};
+
+// One pass over the node list: the addresses it looked for, and the lines of those it found.
+struct NodeListPass {
+  std::set<std::string> addresses;
+  std::map<std::string, NodeLines> found;
+};
+
+// Everything a run keeps of the host files.
+struct HostFileCache {
+  // Every address the run will look up in the node list, for the next pass to collect.
+  std::set<std::string> nodeAddresses;
+  KeptAnswer<NodeListPass> nodeList;
+  KeptAnswer<std::string> scheduleRestOfLine;
+  KeptAnswer<std::string> scheduleThreeChars;
+  KeptAnswer<long> sysopLines;
+  KeptAnswer<std::optional<std::string>> sysopBoardName;
+  KeptAnswer<std::optional<std::string>> messageArea;
+};
+
+}  // namespace telvo
