@@ -1,41 +1,43 @@
-// The time of one SendRequest on a node list of 1,000,000 lines (the receiver's line last, so
-// the whole list is read), beside `wc -l` reading the same file.
+// The time of one SendRequest on the sample host with a node list of 1,000,000 lines, beside
+// `wc -l` reading the same file. The list is examples/make_sample_host.py's: made-up boards first,
+// the sample's own board (123/001, the first match of the own address) and its targets in the
+// last 15 lines, so the own board's look-up reads nearly all of it and the receiver's all of it,
+// as in a real run whose board and targets lie late in the list.
 //
 //   cmake --preset bench && cmake --build --preset bench && build-bench/bench/node_list_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <string>
 
-#include "platform/local_time.h"
-#include "requests/big_node_list.h"
 #include "requests/send_request.h"
 #include "run/run_context.h"
 
 namespace {
 
 constexpr long kLines = 1000000;
+constexpr const char* kTarget = "123/045";  // 13 lines from the end, after the own board
 
-// A host directory with the big node list, made once for the whole benchmark run.
+// A copy of the sample host with the big node list, made once for the whole benchmark run.
 struct BenchHost {
   std::filesystem::path dir;
   BenchHost() {
     std::string pattern = (std::filesystem::temp_directory_path() / "telvo-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir = pattern;
-    std::filesystem::create_directories(dir / "MAIN" / "GTMSGS");
-    Write("GTMDIR.BBS", "01~" + (dir / "MAIN").string() + ", Main area\r\n");
-    Write("SCHEDULE.BBS", "NET=123\r\nNODE=456\r\n");
-    Write("sysop.bbs", "SYSOPNAME=Jane Doe\r\n");
-    Write("MAIN/MESSAGE.CTL", std::string(128, '\0'));
-    telvo::test::WriteBigNodeList((dir / "NODELIST.BBS").string(), kLines);
+    std::filesystem::copy(std::filesystem::path(TELVO_SOURCE_DIR) / "examples" / "drive_c", dir,
+                          std::filesystem::copy_options::recursive);
+    const std::string command = "/usr/bin/python3 '" TELVO_SOURCE_DIR
+                                "/examples/make_sample_host.py' '" +
+                                dir.string() + "' 47 " + std::to_string(kLines);
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("make_sample_host.py failed");
+    // GTMDIR.BBS names the message area C:\GT\MAIN.
+    setenv("TELVO_DRIVE_C", dir.c_str(), 1);
   }
   ~BenchHost() { std::filesystem::remove_all(dir); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
+  std::filesystem::path NodeList() const { return dir / "GT" / "NODELIST.BBS"; }
 };
 
 BenchHost& Host() {
@@ -45,24 +47,24 @@ BenchHost& Host() {
 
 void BM_SendRequest(benchmark::State& state) {
   telvo::RunContext run;
-  run.hostDir = Host().dir.string();
-  run.ownDir = run.hostDir;
+  run.hostDir = (Host().dir / "GT").string();
+  run.ownDir = (Host().dir / "TELVO").string();
   run.versionText = "1.05\xE1";
   for (auto _ : state) {
-    telvo::SendRequest(run, run.messageDir, "123/045", "");
+    telvo::SendRequest(run, run.messageDir, kTarget, "");
     if (run.messageNumber >= 32000) state.SkipWithError("message base full");
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(
-                                                   Host().dir / "NODELIST.BBS")));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(Host().NodeList())));
 }
 
 void BM_WcL(benchmark::State& state) {
-  const std::string command = "wc -l " + (Host().dir / "NODELIST.BBS").string() + " >/dev/null";
+  const std::string command = "wc -l '" + Host().NodeList().string() + "' >/dev/null";
   for (auto _ : state) {
     if (system(command.c_str()) != 0) state.SkipWithError("wc failed");
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(
-                                                   Host().dir / "NODELIST.BBS")));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(Host().NodeList())));
 }
 
 BENCHMARK(BM_SendRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
