@@ -58,6 +58,12 @@ std::string Join(const std::string& directory, const std::string& name) {
 }  // namespace
 
 std::string ResolveDosPath(const std::string& dosPath) {
+  struct stat found {};
+  return ResolveDosPath(dosPath, found);
+}
+
+std::string ResolveDosPath(const std::string& dosPath, struct stat& named) {
+  named = {};
   std::string path = dosPath;
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -76,7 +82,7 @@ std::string ResolveDosPath(const std::string& dosPath) {
     path = rest.empty() ? root : Join(root, rest);
   }
 
-  if (path.empty()) return path;
+  if (path.empty()) return path;  // names nothing
 
   // The path as the walk below would give it when every part is there as spelled: then one look
   // at the whole path is enough.
@@ -88,7 +94,9 @@ std::string ResolveDosPath(const std::string& dosPath) {
     start = slash + 1;
   }
   if (path.size() > 1 && path.back() == '/' && spelled.back() != '/') spelled += '/';
-  if (Exists(spelled)) return spelled;
+  if (stat(spelled.c_str(), &named) == 0) return spelled;
+  named = {};
+  if (Exists(spelled)) return spelled;  // a link to nothing
 
   // Walk the parts; once one is missing, the rest are taken as spelled.
   std::string resolved = path.front() == '/' ? "/" : "";
@@ -112,6 +120,7 @@ std::string ResolveDosPath(const std::string& dosPath) {
     resolved = candidate;
   }
   if (path.size() > 1 && path.back() == '/' && resolved.back() != '/') resolved += '/';
+  if (stat(resolved.c_str(), &named) != 0) named = {};
   return resolved;
 }
 

@@ -2,6 +2,8 @@
 // case-insensitive resolution of each part of a path.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace telvo {
@@ -12,6 +14,11 @@ namespace telvo {
 // file that is created gets the name as spelled. A drive letter without its TELVO_DRIVE_X
 // variable raises "Path not found".
 std::string ResolveDosPath(const std::string& dosPath);
+
+// The same, and the status of what the resolved path names (stat(2), following links) in named;
+// named's st_mode is 0 when it names nothing that can be reached (a link to nothing included).
+// A path that is there as spelled costs one stat call.
+std::string ResolveDosPath(const std::string& dosPath, struct stat& named);
 
 // The directory a Linux path lies in: "/srv/gt" for "/srv/gt/NODELIST.BBS", "/" for "/x", "."
 // for a name without a slash.

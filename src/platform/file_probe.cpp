@@ -36,10 +36,13 @@ bool CanOpenForReading(const std::string& dosPath) {
 }
 
 bool DirectoryExists(const std::string& dosPath) {
-  std::string path;
-  if (!Resolved(dosPath, path)) return false;
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  try {
+    ResolveDosPath(dosPath, info);
+  } catch (const RunError&) {
+    return false;  // an unmapped drive
+  }
+  return S_ISDIR(info.st_mode);
 }
 
 bool NameExists(const std::string& dosPath) {

@@ -28,9 +28,12 @@ long long SteadyMs() {
 
 }  // namespace
 
-RecordFile::RecordFile(const std::string& dosPath, bool mustExist)
-    : path_(ResolveDosPath(dosPath)), mustExist_(mustExist) {
-  Open();
+RecordFile::RecordFile(const std::string& dosPath, bool mustExist) : mustExist_(mustExist) {
+  struct stat named {};
+  path_ = ResolveDosPath(dosPath, named);
+  // Something that is not a regular file is never opened: a FIFO would hold the run.
+  regular_ = named.st_mode == 0 || S_ISREG(named.st_mode);
+  if (regular_) Open();
 }
 
 void RecordFile::Open() {
@@ -42,11 +45,7 @@ void RecordFile::Open() {
       RaiseIfStopped(path_);
     }
   }
-  if (fd_ >= 0) {
-    struct stat info {};
-    regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-    return;
-  }
+  if (fd_ >= 0) return;
   if (errno != ENOENT) RaiseErrno(errno, path_, true);
   // A link to nothing, or a missing directory, is reported as such; a missing file has no records.
   struct stat named {};
@@ -89,6 +88,7 @@ bool RecordFile::StillNamedByPath() {
   struct stat open {};
   struct stat named {};
   if (fstat(fd_, &open) != 0) RaiseErrno(errno, path_, false);
+  lockedLength_ = open.st_size;
   return stat(path_.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
          named.st_ino == open.st_ino;
 }
@@ -100,9 +100,7 @@ off_t RecordFile::Length() {
 }
 
 Record RecordFile::Read(long n) {
-  if (n < 1 || static_cast<off_t>(n) * kRecordSize > Length()) {
-    RaiseRunError("Bad record number", path_, kExitDataErr);
-  }
+  if (n < 1) RaiseRunError("Bad record number", path_, kExitDataErr);
   Record record{};
   ssize_t got;
   do {

@@ -22,7 +22,8 @@ class RecordFile {
  public:
   // Opens the DOS path for reading and writing, creating it empty when missing. With
   // mustExist a missing file is not created: "Bad record number" (65), as for a file with no
-  // records.
+  // records. A name that is not a regular file is not opened at all: regular() is false, and the
+  // caller refuses it.
   explicit RecordFile(const std::string& dosPath, bool mustExist = false);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
@@ -33,7 +34,10 @@ class RecordFile {
 
   // The file's length in bytes now.
   off_t Length();
-  // Record n (from 1); "Bad record number" when n is outside the file.
+  // Its length when LockExclusive took the lock (from the status that checks the lock's file):
+  // under the lock, what the next record is appended to, without asking again.
+  off_t lockedLength() const { return lockedLength_; }
+  // Record n (from 1); "Bad record number" when n is outside the file (one read, no length asked).
   Record Read(long n);
   // Writes record n with one write at its offset; a short write is an error.
   void Write(long n, const Record& record);
@@ -65,6 +69,7 @@ class RecordFile {
   int fd_ = -1;
   bool created_ = false;
   bool regular_ = true;
+  off_t lockedLength_ = 0;
 };
 
 }  // namespace telvo

@@ -47,6 +47,21 @@ UpdateFile::UpdateFile(const std::string& path, Access access) : path_(path) {
     RaiseRunError("Not a regular file", path_, kExitDataErr);
   }
   identity_ = {info.st_dev, info.st_ino};
+  openedLength_ = info.st_size;
+}
+
+std::optional<UpdateFile> UpdateFile::CreateIfMissing(const std::string& path) {
+  UpdateFile file;
+  file.path_ = path;
+  while ((file.fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666)) <
+             0 &&
+         errno == EINTR) {
+    RaiseIfStopped(path);
+  }
+  if (file.fd_ >= 0) return file;
+  if (errno == EEXIST) return std::nullopt;
+  if (errno == ENOENT) RaiseMissing(path);
+  RaiseErrno(errno, path, true);
 }
 
 UpdateFile::~UpdateFile() {
@@ -54,7 +69,10 @@ UpdateFile::~UpdateFile() {
 }
 
 UpdateFile::UpdateFile(UpdateFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), identity_(other.identity_) {
+    : path_(std::move(other.path_)),
+      fd_(other.fd_),
+      identity_(other.identity_),
+      openedLength_(other.openedLength_) {
   other.fd_ = -1;
 }
 
@@ -64,6 +82,7 @@ UpdateFile& UpdateFile::operator=(UpdateFile&& other) noexcept {
     path_ = std::move(other.path_);
     fd_ = other.fd_;
     identity_ = other.identity_;
+    openedLength_ = other.openedLength_;
     other.fd_ = -1;
   }
   return *this;

@@ -45,6 +45,10 @@ class UpdateFile {
   ~UpdateFile();
   UpdateFile(const UpdateFile&) = delete;
   UpdateFile& operator=(const UpdateFile&) = delete;
+  // Creates the Linux path as a new, empty file for reading and writing; nothing when a file of
+  // that name is there already. A file made so is regular and new: its status is not asked, and
+  // its identity stays empty. Raises the RunError of another failure.
+  static std::optional<UpdateFile> CreateIfMissing(const std::string& path);
   // Takes over other's open file; other is left with nothing open.
   UpdateFile(UpdateFile&& other) noexcept;
   UpdateFile& operator=(UpdateFile&& other) noexcept;
@@ -52,6 +56,8 @@ class UpdateFile {
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
   FileIdentity identity() const { return identity_; }
+  // The file's length when it was opened (from the same status that tells it is regular).
+  off_t openedLength() const { return openedLength_; }
 
   // The file's length now.
   off_t Length();
@@ -70,6 +76,7 @@ class UpdateFile {
   std::string path_;
   int fd_ = -1;
   FileIdentity identity_;
+  off_t openedLength_ = 0;
 };
 
 // Removes the file at the Linux path and puts the removal on disk (fsync of its directory). A

@@ -37,6 +37,9 @@ struct NodeListPass {
 
 // Everything a run keeps of the host files.
 struct HostFileCache {
+  // The request being made (0 before the first); a file's stamp is asked once a request.
+  long request = 0;
+  std::map<std::string, std::pair<long, FileStamp>> asked;  // path: the request, its stamp then
   // Every address the run will look up in the node list, for the next pass to collect.
   std::set<std::string> nodeAddresses;
   KeptAnswer<NodeListPass> nodeList;

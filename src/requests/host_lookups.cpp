@@ -97,16 +97,28 @@ void CollectNodeLines(LineReader& nodeList, NodeListPass& pass) {
   }
 }
 
+// The stamp of the file at path now, asked once a request.
+FileStamp StampNow(HostFileCache& cache, const std::string& path) {
+  auto& [request, stamp] = cache.asked[path];
+  if (request != cache.request || !stamp.valid) {
+    request = cache.request;
+    stamp = StampOf(path);
+  }
+  return stamp;
+}
+
 // The kept answer of the file at dosPath while it is unchanged; else read anew with read, which
 // gets the file opened with limit.
 template <typename Value, typename Read>
-const Value& Kept(KeptAnswer<Value>& kept, const std::string& dosPath, off_t limit, Read read) {
-  if (kept.stamp.valid && kept.dosPath == dosPath && StampOf(kept.path) == kept.stamp) {
+const Value& Kept(HostFileCache& cache, KeptAnswer<Value>& kept, const std::string& dosPath,
+                  off_t limit, Read read) {
+  if (kept.stamp.valid && kept.dosPath == dosPath && StampNow(cache, kept.path) == kept.stamp) {
     return kept.value;
   }
   LineReader file(dosPath, limit);
   Value value = read(file);
   kept = {dosPath, file.path(), file.stamp(), std::move(value)};
+  cache.asked[kept.path] = {cache.request, kept.stamp};
   return kept.value;
 }
 
@@ -118,7 +130,7 @@ const NodeLines* NodeLinesOf(HostFileCache& cache, const std::string& hostDir,
   if (kept.value.addresses.count(address) == 0) kept.stamp = {};
   cache.nodeAddresses.insert(address);
   const NodeListPass& pass =
-      Kept(kept, hostDir + kNodeListName, kNodeListLimit, [&](LineReader& nodeList) {
+      Kept(cache, kept, hostDir + kNodeListName, kNodeListLimit, [&](LineReader& nodeList) {
         NodeListPass fresh;
         fresh.addresses = cache.nodeAddresses;
         fresh.addresses.insert(kept.value.addresses.begin(), kept.value.addresses.end());
@@ -263,16 +275,16 @@ std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,
 
 void FindMessageArea(HostFileCache& cache, const std::string& hostDir, std::string& messageDir) {
   const std::optional<std::string>& area =
-      Kept(cache.messageArea, hostDir + kMessageAreasName, kHostFileLimit, FirstMessageArea);
+      Kept(cache, cache.messageArea, hostDir + kMessageAreasName, kHostFileLimit, FirstMessageArea);
   if (area) messageDir = *area;
 }
 
 std::string ScheduleAddressRestOfLine(HostFileCache& cache, const std::string& hostDir) {
-  return Kept(cache.scheduleRestOfLine, hostDir + kScheduleName, kHostFileLimit, AddressRestOfLine);
+  return Kept(cache, cache.scheduleRestOfLine, hostDir + kScheduleName, kHostFileLimit, AddressRestOfLine);
 }
 
 std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& hostDir) {
-  return Kept(cache.scheduleThreeChars, hostDir + kScheduleName, kHostFileLimit, AddressThreeChars);
+  return Kept(cache, cache.scheduleThreeChars, hostDir + kScheduleName, kHostFileLimit, AddressThreeChars);
 }
 
 namespace {
@@ -280,11 +292,11 @@ namespace {
 // What the sysop file says for the own board: whether it names the board, and the name.
 bool NameFromSysopFile(HostFileCache& cache, const std::string& hostDir,
                        std::optional<std::string>& sysopBoard) {
-  const bool fromSysopFile = Kept(cache.sysopLines, hostDir + kSysopName, kHostFileLimit,
+  const bool fromSysopFile = Kept(cache, cache.sysopLines, hostDir + kSysopName, kHostFileLimit,
                                   LinesOf) >= kSysopLinesForBoardName;
   if (fromSysopFile) {
     sysopBoard =
-        Kept(cache.sysopBoardName, hostDir + kSysopName, kHostFileLimit, BoardNameOfSysopFile);
+        Kept(cache, cache.sysopBoardName, hostDir + kSysopName, kHostFileLimit, BoardNameOfSysopFile);
   }
   return fromSysopFile;
 }

@@ -15,17 +15,13 @@ constexpr off_t kCtrlZReach = 128;
 
 }  // namespace
 
-UpdateFile OpenMessageFile(const std::string& path, const std::string& fileName) {
-  switch (KindOfName(path)) {
-    case NameKind::kNothing:
-      return UpdateFile();
-    case NameKind::kBrokenLink:
-      RaiseMissing(path);
-    case NameKind::kOther:
-      RefuseBase(fileName + " is not a regular file", path);
-    case NameKind::kRegular:
-      break;
+UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
+                           const std::string& fileName) {
+  if (named.st_mode == 0) {
+    if (KindOfName(path) == NameKind::kBrokenLink) RaiseMissing(path);
+    return UpdateFile();
   }
+  if (!S_ISREG(named.st_mode)) RefuseBase(fileName + " is not a regular file", path);
   return UpdateFile(path, Access::kUpdate);
 }
 
@@ -47,7 +43,7 @@ AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileN
     point.at = before->appendAt;
     point.overwritten = before->overwritten;
   } else {
-    point.length = file.Length();
+    point.length = file.openedLength();
     const off_t tailStart = std::max<off_t>(0, point.length - kCtrlZReach);
     const std::string tail =
         file.ReadAt(tailStart, static_cast<std::size_t>(point.length - tailStart));

@@ -2,6 +2,7 @@
 // overwrites, the line end it must start with, and whether the file lets the slot be written.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -24,9 +25,11 @@ struct AppendPoint {
 };
 
 // Opens the message file at the Linux path for update, or gives nothing open when there is no
-// such file. Refuses a name that is not a regular file ("Message base refused", 65) without
-// opening it, and reports a link to nothing as such.
-UpdateFile OpenMessageFile(const std::string& path, const std::string& fileName);
+// such file; named is what the path named when it was resolved (ResolveDosPath). Refuses a name
+// that is not a regular file ("Message base refused", 65) without opening it, and reports a link
+// to nothing as such.
+UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
+                           const std::string& fileName);
 
 // The append point of file (nothing open: a file to be created). With before, a roll-back that a
 // dry run leaves undone counts as done: the length, append point and overwritten bytes are the

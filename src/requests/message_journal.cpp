@@ -91,10 +91,10 @@ std::string JournalPath(const std::string& controlPath) {
 }
 
 JournalWriter::JournalWriter(const std::string& path, const JournalPlan& plan) : plan_(plan) {
-  const NameKind kind = KindOfName(path);
-  if (kind == NameKind::kBrokenLink) RaiseMissing(path);
-  if (kind == NameKind::kNothing) {
-    file_ = UpdateFile(path, Access::kCreate);
+  // Normally there is none (each is removed after its commit): then it is created, and its name
+  // put on disk before anything is written that it must put back.
+  if (std::optional<UpdateFile> created = UpdateFile::CreateIfMissing(path)) {
+    file_ = std::move(*created);
     SyncDirectory(ParentDirectory(path));
   } else {
     file_ = UpdateFile(path, Access::kUpdate);

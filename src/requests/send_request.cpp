@@ -23,7 +23,6 @@
 #include "requests/message_sink.h"
 #include "requests/request_lines.h"
 #include "requests/request_texts.h"
-#include "util/dos_helpers.h"
 #include "util/text_rules.h"
 
 namespace telvo {
@@ -52,23 +51,28 @@ void CheckMessageArea(const RunContext& run, const std::string& messageDir) {
   }
 }
 
-// The request text to copy, opened before the base is locked: the picked file or telvo.msg;
-// nothing for the built-in text.
-void OpenRequestText(const RunContext& run, const std::string& requestText, bool picked, bool own,
-                     std::optional<LineReader>& source) {
-  if (picked) {
-    if (requestText.empty()) {
-      RaiseRunError(
-          "File not found",
-          "(an empty name picked from " + ResolveDosPath(run.ownDir + "\\" + run.textFile) + ")",
-          kExitNoInput);
-    }
-    source.emplace(requestText, kRequestTextLimit);
-  } else if (own) {
+// The sysop's own request text, telvo.msg in the own directory, opened as source when it can be
+// opened for reading: the one open both tells whether it is there and reads it.
+bool OpenOwnText(const RunContext& run, std::optional<LineReader>& source) {
+  try {
     source.emplace(run.ownDir + "\\telvo.msg", kRequestTextLimit);
+    return true;
+  } catch (const RunError&) {
+    if (StopSignalNumber() != 0) throw;
+    return false;  // then the built-in text goes
   }
-  // A FIFO or the like is read to its end now, so that it cannot hold the lock.
-  if (source) source->SpoolIfStream();
+}
+
+// The request-text file picked for this target, opened as source.
+void OpenPickedText(const RunContext& run, const std::string& requestText,
+                    std::optional<LineReader>& source) {
+  if (requestText.empty()) {
+    RaiseRunError(
+        "File not found",
+        "(an empty name picked from " + ResolveDosPath(run.ownDir + "\\" + run.textFile) + ")",
+        kExitNoInput);
+  }
+  source.emplace(requestText, kRequestTextLimit);
 }
 
 void LockOrRaise(RecordFile& control) {
@@ -145,15 +149,16 @@ JournalPlan PlanMessage(int number, const Record& record, off_t controlLength,
 // the message file, on disk; then the record, on disk; then the journal emptied on disk, which is
 // the commit point. On any failure the base is put back from the journal, and a roll-back that
 // fails is reported after the error (the journal then stays for the next run).
-void EnterMessage(const RunContext& run, int number, const Header& header,
-                  const std::string& address, const std::string& messagePath,
+void EnterMessage(const RunContext& run, int number, off_t controlLength, const Header& header,
+                  const std::string& address, const std::string& messageDir,
                   std::optional<LineReader>& source, bool own, RecordFile& control) {
   const std::string fileName = MessageFileName(number);
-  UpdateFile file = OpenMessageFile(messagePath, fileName);
+  struct stat named {};
+  const std::string messagePath = ResolveDosPath(MessagePath(messageDir, fileName), named);
+  UpdateFile file = OpenMessageFile(messagePath, named, fileName);
   // What creating the file would raise is raised before anything is written.
   if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(messagePath));
   const AppendPoint point = FindAppendPoint(file, SlotOf(number), fileName);
-  const off_t controlLength = control.Length();
   const Record record =
       MessageRecord(number, header.receiver, header.sender, header.subject, header.date,
                     header.time, address, header.weekday, header.flag);
@@ -218,14 +223,15 @@ void ShowDryRunRequest(RunContext& run, const Header& header, const std::string&
                            header.time, address, header.weekday, header.flag);
   m.controlPath = control.path();
   m.recordIndex = static_cast<long>(controlLength / kRecordSize) + 1 + run.dryRunMessages;
-  m.messagePath = ResolveDosPath(MessagePath(messageDir, fileName));
+  struct stat named {};
+  m.messagePath = ResolveDosPath(MessagePath(messageDir, fileName), named);
   m.startOfMessage = StartOfMessageLine(number);
   if (left && !run.dryRunRollBackShown) {
     m.rollBack =
         RepairReport(left->plan.number, left->textBytes, left->plan.appendAt, left->record, true);
     run.dryRunRollBackShown = true;
   }
-  UpdateFile file = OpenMessageFile(m.messagePath, fileName);
+  UpdateFile file = OpenMessageFile(m.messagePath, named, fileName);
   if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(m.messagePath));
   const bool pending = left && left->plan.messageFileName == fileName;
   const AppendPoint point =
@@ -257,6 +263,7 @@ void ShowDryRunRequest(RunContext& run, const Header& header, const std::string&
 void SendRequest(RunContext& run, std::string& messageDir, const std::string& targetAddress,
                  const std::string& requestText) {
   const std::string key = TrimBlanks(targetAddress);
+  ++run.hostFiles.request;  // each host file's stamp is asked again, once
   Header header;
   header.receiver = ReceiverName(run.hostFiles, run.hostDir, key);
   FindMessageArea(run.hostFiles, run.hostDir, messageDir);
@@ -275,11 +282,15 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
 
   ShowRequestLines(header.sender, header.receiver, targetAddress);
 
+  // The request text is opened before the base is locked: the picked file, telvo.msg, or nothing
+  // for the built-in text.
   const bool picked = run.textMode == 1 || (!requestText.empty() && run.listMode == 1);
-  const bool own = !picked && FILEEXISTS(run.ownDir + "\\telvo.msg") == -1;
-  CheckMessageArea(run, messageDir);
   std::optional<LineReader> source;
-  OpenRequestText(run, requestText, picked, own, source);
+  const bool own = !picked && OpenOwnText(run, source);
+  CheckMessageArea(run, messageDir);
+  if (picked) OpenPickedText(run, requestText, source);
+  // A FIFO or the like is read to its end now, so that it cannot hold the lock.
+  if (source) source->SpoolIfStream();
 
   // The lock is held from reading the last record until the message is whole, so that two runs
   // neither take the same number nor mix their texts. Nothing is printed while it is held.
@@ -292,9 +303,10 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   }
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, false);
   if (left) ShowRepair(left->plan.number, left->plan.messageFileName);
-  const int number = NextMessageNumber(control);
-  const std::string messagePath = ResolveDosPath(MessagePath(messageDir, MessageFileName(number)));
-  EnterMessage(run, number, header, targetAddress, messagePath, source, own, control);
+  // Asked once a message: when the lock was taken, or as the roll-back left it.
+  const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
+  const int number = NextMessageNumber(control, 0, controlLength);
+  EnterMessage(run, number, controlLength, header, targetAddress, messageDir, source, own, control);
   run.messageNumber = number;
   if (left) {
     run.repairs.push_back(

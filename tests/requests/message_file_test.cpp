@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dos_path.h"
 #include "support/raised_by.h"
 #include "support/temp_dir.h"
 
@@ -15,6 +16,13 @@ namespace telvo {
 namespace {
 
 using test::RaisedBy;
+
+// The message file at path, opened as a request opens it: resolved, then opened or refused.
+UpdateFile Open(const std::string& path, const std::string& fileName) {
+  struct stat named {};
+  const std::string resolved = ResolveDosPath(path, named);
+  return OpenMessageFile(resolved, named, fileName);
+}
 
 struct AppendCase {
   const char* name;
@@ -31,7 +39,7 @@ TEST_P(AppendRules, FindTheAppendPointAndWhatItReplaces) {
   const AppendCase& c = GetParam();
   test::TempDir dir;
   const std::string path = dir.Write("00005.MES", c.before).string();
-  UpdateFile file = OpenMessageFile(path, "00005.MES");
+  UpdateFile file = Open(path, "00005.MES");
   const AppendPoint point = FindAppendPoint(file, 7, "00005.MES");
   EXPECT_TRUE(point.exists);
   EXPECT_EQ(point.length, static_cast<off_t>(c.before.size()));
@@ -55,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MessageFile, AMissingOneIsCreatedLater) {
   test::TempDir dir;
-  UpdateFile file = OpenMessageFile((dir.path() / "00005.MES").string(), "00005.MES");
+  UpdateFile file = Open((dir.path() / "00005.MES").string(), "00005.MES");
   EXPECT_FALSE(file.isOpen());
   const AppendPoint point = FindAppendPoint(file, 0, "00005.MES");
   EXPECT_FALSE(point.exists);
@@ -69,9 +77,8 @@ TEST(MessageFile, ABrokenSymbolicLinkIsReportedNotFollowed) {
   test::TempDir dir;
   std::filesystem::create_directory(dir.path() / "share");
   std::filesystem::create_symlink(dir.path() / "share" / "00005.MES", dir.path() / "00005.MES");
-  const RunError e = RaisedBy([&] {
-    static_cast<void>(OpenMessageFile((dir.path() / "00005.MES").string(), "00005.MES"));
-  });
+  const RunError e =
+      RaisedBy([&] { static_cast<void>(Open((dir.path() / "00005.MES").string(), "00005.MES")); });
   EXPECT_EQ(e.words, "Broken symbolic link");
   EXPECT_EQ(e.status, kExitNoInput);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "share" / "00005.MES"));
@@ -83,7 +90,7 @@ TEST(MessageFile, NamesThatAreNoRegularFileAreRefusedUnopened) {
   ASSERT_EQ(mkfifo((dir.path() / "00005.MES").c_str(), 0600), 0);
   for (const char* name : {"00004.MES", "00005.MES"}) {
     const RunError e =
-        RaisedBy([&] { static_cast<void>(OpenMessageFile((dir.path() / name).string(), name)); });
+        RaisedBy([&] { static_cast<void>(Open((dir.path() / name).string(), name)); });
     EXPECT_EQ(e.words, std::string("Message base refused: ") + name +
                            " is not a regular file (telvo --check reports the whole base)");
     EXPECT_EQ(e.status, kExitDataErr);
