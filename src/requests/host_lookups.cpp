@@ -280,11 +280,13 @@ void FindMessageArea(HostFileCache& cache, const std::string& hostDir, std::stri
 }
 
 std::string ScheduleAddressRestOfLine(HostFileCache& cache, const std::string& hostDir) {
-  return Kept(cache, cache.scheduleRestOfLine, hostDir + kScheduleName, kHostFileLimit, AddressRestOfLine);
+  return Kept(cache, cache.scheduleRestOfLine, hostDir + kScheduleName, kHostFileLimit,
+              AddressRestOfLine);
 }
 
 std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& hostDir) {
-  return Kept(cache, cache.scheduleThreeChars, hostDir + kScheduleName, kHostFileLimit, AddressThreeChars);
+  return Kept(cache, cache.scheduleThreeChars, hostDir + kScheduleName, kHostFileLimit,
+              AddressThreeChars);
 }
 
 namespace {
@@ -295,8 +297,8 @@ bool NameFromSysopFile(HostFileCache& cache, const std::string& hostDir,
   const bool fromSysopFile = Kept(cache, cache.sysopLines, hostDir + kSysopName, kHostFileLimit,
                                   LinesOf) >= kSysopLinesForBoardName;
   if (fromSysopFile) {
-    sysopBoard =
-        Kept(cache, cache.sysopBoardName, hostDir + kSysopName, kHostFileLimit, BoardNameOfSysopFile);
+    sysopBoard = Kept(cache, cache.sysopBoardName, hostDir + kSysopName, kHostFileLimit,
+                      BoardNameOfSysopFile);
   }
   return fromSysopFile;
 }
