@@ -1,7 +1,8 @@
 // Fuzzes the node-list look-ups (ReceiverName, FirstNodeLine, NodeLineMatches) against a small
 // model: a line is the address's when its first seven characters are the address; the receiver
 // is columns 62 to 80, trimmed of blanks, of the last such line; the first such line is given
-// cut to 80 columns. The reader's buffer is 1 to 16 bytes.
+// cut to 80 columns. The reader's buffer is 1 to 16 bytes. Then the one pass of a run, for that
+// address and two more from the list, against those look-ups.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -60,6 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::string given = "untouched";
   if (telvo::FirstNodeLine(hostDir, address, given) != found) abort();
   if (given != (found ? first : "untouched")) abort();
+
+  std::vector<std::string> asked = {address};
+  for (std::size_t i = 0; i < 2 && !lines.empty(); ++i) {
+    asked.push_back(lines[(choice + 7 * i) % lines.size()].substr(0, 7));
+  }
+  telvo::HostFileCache cache;
+  telvo::AnnounceNodeAddresses(cache, {asked.begin() + 1, asked.end()});
+  for (const std::string& key : asked) {
+    if (telvo::ReceiverName(cache, hostDir, key) != telvo::ReceiverName(hostDir, key)) abort();
+    std::string fromPass = "untouched";
+    std::string fromScan = "untouched";
+    if (telvo::FirstNodeLine(cache, hostDir, key, fromPass) !=
+        telvo::FirstNodeLine(hostDir, key, fromScan)) {
+      abort();
+    }
+    if (fromPass != fromScan) abort();
+  }
   telvo::lineReaderSettings = {};
   return 0;
 }

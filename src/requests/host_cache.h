@@ -43,6 +43,7 @@ struct HostFileCache {
   // Every address the run will look up in the node list, for the next pass to collect.
   std::set<std::string> nodeAddresses;
   KeptAnswer<NodeListPass> nodeList;
+  long nodeListPasses = 0;  // how many times the node list was read
   KeptAnswer<std::string> scheduleRestOfLine;
   KeptAnswer<std::string> scheduleThreeChars;
   KeptAnswer<long> sysopLines;

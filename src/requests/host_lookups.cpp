@@ -135,6 +135,7 @@ const NodeLines* NodeLinesOf(HostFileCache& cache, const std::string& hostDir,
         fresh.addresses = cache.nodeAddresses;
         fresh.addresses.insert(kept.value.addresses.begin(), kept.value.addresses.end());
         CollectNodeLines(nodeList, fresh);
+        ++cache.nodeListPasses;
         return fresh;
       });
   const auto found = pass.found.find(address);
@@ -271,6 +272,13 @@ std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,
                          const std::string& address) {
   const NodeLines* lines = NodeLinesOf(cache, hostDir, address);
   return lines != nullptr ? ReceiverOfLine(lines->last) : std::string();
+}
+
+bool FirstNodeLine(HostFileCache& cache, const std::string& hostDir, const std::string& address,
+                   std::string& found) {
+  const NodeLines* lines = NodeLinesOf(cache, hostDir, address);
+  if (lines != nullptr) found = lines->first;
+  return lines != nullptr;
 }
 
 void FindMessageArea(HostFileCache& cache, const std::string& hostDir, std::string& messageDir) {

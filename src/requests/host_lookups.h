@@ -90,6 +90,8 @@ void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>&
 
 std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,
                          const std::string& address);
+[[nodiscard]] bool FirstNodeLine(HostFileCache& cache, const std::string& hostDir,
+                                 const std::string& address, std::string& found);
 void FindMessageArea(HostFileCache& cache, const std::string& hostDir, std::string& messageDir);
 std::string ScheduleAddressRestOfLine(HostFileCache& cache, const std::string& hostDir);
 std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& hostDir);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_file.h"
 #include "requests/big_node_list.h"
 #include "requests/request_lines.h"
 #include "requests/send_request.h"
@@ -316,6 +317,112 @@ TEST(LongLines, HostFilesWithALineTooLongToJudgeStopTheRun) {
   RunContext run = MakeRun(host);
   SendRequest(run, run.messageDir, "123/045", "");
   EXPECT_EQ(run.messageNumber, 48);
+}
+
+}  // namespace
+}  // namespace telvo
+
+namespace telvo {
+namespace {
+
+// The node-list look-ups of a run from one pass, against the same look-ups reading the file for
+// each question, over node lists of many line shapes and reader buffers of several sizes (so that
+// keys and line ends fall at refills).
+struct PassCase {
+  const char* name;
+  std::string nodeList;
+};
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Line(const std::string& address, const std::string& sysop) {
+  return test::NodeLine(address, "Some Board", sysop);
+}
+
+const std::vector<std::string> kAsked = {"123/456", "123/045", "123/077", "12/34",
+                                         "555/555", "",        "123/04",  "123/0450"};
+
+class OnePass : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(OnePass, AnswersAsAScanForEachQuestionDoes) {
+  for (const std::size_t buffer : {1u, 2u, 7u, 8u, 13u, 80u, 262144u}) {
+    test::HostFiles host;
+    host.dir.Write("NODELIST.BBS", GetParam().nodeList);
+    lineReaderSettings.bufferSize = buffer;
+    HostFileCache cache;
+    AnnounceNodeAddresses(cache, {"123/045", "123/077", " 123/456 "});
+    for (const std::string& address : kAsked) {
+      const std::string what = std::string(GetParam().name) + ", buffer " + std::to_string(buffer) +
+                               ", address '" + address + "'";
+      EXPECT_EQ(ReceiverName(cache, host.host(), address), ReceiverName(host.host(), address))
+          << what;
+      std::string cached = "untouched";
+      std::string scanned = "untouched";
+      EXPECT_EQ(FirstNodeLine(cache, host.host(), address, cached),
+                FirstNodeLine(host.host(), address, scanned))
+          << what;
+      EXPECT_EQ(cached, scanned) << what;
+    }
+    lineReaderSettings = {};
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OnePass,
+    ::testing::Values(
+        PassCase{"KeysOnceEach", DosLines({Line("123/456", "Own Sysop"), Line("123/045", "John"),
+                                           Line("123/077", "Other")})},
+        PassCase{
+            "DuplicatesEarlyAndLate",
+            DosLines({Line("123/077", "First"), Line("123/045", "John"), Line("123/077", "Middle"),
+                      Line("999/999", "x"), Line("123/077", "Last")})},
+        PassCase{"TheOwnBoardAsATarget",
+                 DosLines({Line("123/456", "Own First"), Line("123/456", "Own Later")})},
+        PassCase{"ShortLinesAndShortKeys",
+                 DosLines({"12/34", "123/04", "123/0450", "123/045", "", "1", "123/04x"})},
+        PassCase{"LongLines", Line("123/045", "John") + std::string(3000, 'y') + "\r\n" +
+                                  std::string(5000, 'z') + "\r\n" + Line("123/045", "Later")},
+        PassCase{"LfAndLoneCrLineEnds", Line("123/045", "Lf") + "\n" + Line("123/077", "Cr") +
+                                            "\r" + Line("123/456", "Own") + "\r\n\n\r"},
+        PassCase{"NulsInTheAddressColumns", std::string("123\0/045", 8) + " x\r\n" +
+                                                Line("123/0\0"
+                                                     "45",
+                                                     "Nul") +
+                                                "\r\n"},
+        PassCase{"ACtrlZEndsTheList",
+                 Line("123/045", "Before") + "\r\n\x1A" + Line("123/045", "After") + "\r\n"},
+        PassCase{"NoLineEndAtTheEnd", Line("123/077", "Unended")}, PassCase{"Empty", ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A node list written anew between two requests of one run: the second request reads the new one.
+TEST(OnePassRun, ANodeListRewrittenBetweenRequestsIsReadAgain) {
+  test::HostFiles host;
+  RunContext run = MakeRun(host);
+  AnnounceNodeAddresses(run.hostFiles, {"123/045"});
+  SendRequest(run, run.messageDir, "123/045", "");
+  EXPECT_EQ(ReceiverInRecord(host), "John Smith");
+  host.WriteNodeList({NodeLine("123/456", "Night Owl", "Jane Doe"),
+                      NodeLine("123/045", "Harbour Lights", "Jo Smith-Jones")});
+  SendRequest(run, run.messageDir, "123/045", "");
+  EXPECT_EQ(ReceiverInRecord(host), "Jo Smith-Jones");
+  // And the other host files likewise: the sysop's name in the node list, now from sysop.bbs.
+  std::string sysop;
+  for (int i = 0; i < 420; ++i) sysop += "LINE" + std::to_string(i) + "\r\n";
+  host.dir.Write("sysop.bbs", sysop + "BOARDNAME=\"Renamed Board\"\r\n");
+  SendRequest(run, run.messageDir, "123/045", "");
+  EXPECT_EQ(run.boardName, "Renamed Board");
+}
+
+// One pass serves every request of a run: the node list is opened once for all of them.
+TEST(OnePassRun, EveryRequestOfARunFromOnePass) {
+  test::HostFiles host;
+  RunContext run = MakeRun(host);
+  const std::vector<std::string> targets = {"123/045", "555/555", "123/045"};
+  AnnounceNodeAddresses(run.hostFiles, {"123/045", "555/555", "123/456"});
+  for (const std::string& target : targets) SendRequest(run, run.messageDir, target, "");
+  EXPECT_EQ(run.hostFiles.nodeListPasses, 1);
+  EXPECT_EQ(run.hostFiles.nodeList.value.addresses,
+            (std::set<std::string>{"123/045", "123/456", "555/555"}));
 }
 
 }  // namespace
