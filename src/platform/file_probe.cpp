@@ -45,6 +45,16 @@ bool DirectoryExists(const std::string& dosPath) {
   return S_ISDIR(info.st_mode);
 }
 
+bool IsRegularFile(const std::string& dosPath) {
+  struct stat info {};
+  try {
+    ResolveDosPath(dosPath, info);
+  } catch (const RunError&) {
+    return false;  // an unmapped drive
+  }
+  return S_ISREG(info.st_mode);
+}
+
 bool NameExists(const std::string& dosPath) {
   std::string path;
   if (!Resolved(dosPath, path)) return false;

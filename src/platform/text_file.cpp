@@ -195,6 +195,28 @@ bool LineReader::ReadLine(std::string& line, std::size_t keep) {
   return Scan(line, keep, true, lineEnded, excess);
 }
 
+bool LineReader::ReadLineHead(std::string_view& head, std::size_t keep) {
+  // The LF of a CR LF is dropped here, unless NULs stand between them (Scan drops those).
+  if (skipLf_ && begin_ < end_ && buffer_[begin_] != '\0') {
+    if (buffer_[begin_] == '\n') ++begin_;
+    skipLf_ = false;
+  }
+  if (!skipLf_ && !inLine_ && begin_ < end_) {
+    const std::size_t stop = NextStop();
+    // A line that ends in this buffer at a CR or LF, with no NUL in it, is looked at in place.
+    if (stop < end_ && (buffer_[stop] == '\r' || buffer_[stop] == '\n')) {
+      lineStart_ = bufferOffset_ + static_cast<off_t>(begin_);
+      head = std::string_view(buffer_.get() + begin_, std::min(stop - begin_, keep));
+      skipLf_ = buffer_[stop] == '\r';
+      begin_ = stop + 1;
+      return true;
+    }
+  }
+  if (!ReadLine(headCopy_, keep)) return false;
+  head = headCopy_;
+  return true;
+}
+
 bool LineReader::ReadWholeLine(std::string& line) {
   line.clear();
   bool lineEnded = false;

@@ -55,6 +55,12 @@ class LineReader {
   // bytes of a line can matter.
   bool ReadLine(std::string& line, std::size_t keep = static_cast<std::size_t>(-1));
 
+  // The same as ReadLine(line, keep), without copying when it can: head is the first keep bytes of
+  // the next line, a view into the reader's buffer (or into a copy of its own for a line that
+  // spans a refill or holds NULs), valid until the next read. For a pass over a long file in
+  // which most lines are only looked at.
+  bool ReadLineHead(std::string_view& head, std::size_t keep);
+
   // Reads the next whole line; a line longer than kLineLimit raises "Line too long" (65) naming
   // the file. False at the end of the file.
   bool ReadWholeLine(std::string& line);
@@ -98,10 +104,11 @@ class LineReader {
   std::array<std::size_t, kStopKinds> nextStop_{kUnknown, kUnknown, kUnknown, kUnknown};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  bool ended_ = false;   // end of file or Ctrl-Z seen
-  bool skipLf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
-  bool inLine_ = false;  // part of the current line has been read
-  bool canWait_ = true;  // a FIFO or the like: reads wait for data
+  bool ended_ = false;    // end of file or Ctrl-Z seen
+  bool skipLf_ = false;   // the last line ended at a CR: a LF right after it belongs to it
+  bool inLine_ = false;   // part of the current line has been read
+  bool canWait_ = true;   // a FIFO or the like: reads wait for data
+  std::string headCopy_;  // ReadLineHead's line when it cannot be a view
 };
 
 // Counts the lines of a text file by the reading rules; sizeLimit as for LineReader.

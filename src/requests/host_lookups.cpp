@@ -4,7 +4,11 @@
 #include "requests/host_lookups.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/text_file.h"
 #include "util/text_rules.h"
@@ -76,24 +80,55 @@ std::string AddressThreeChars(LineReader& schedule) {
   return net + "/" + node;
 }
 
-// One pass over the node list for every address of pass: the first and last line of each. Only
-// the address columns of a line are taken unless they match; the rest of it is skipped.
+// An address of at most seven characters, or the first seven of a line, as one number: its bytes
+// and its length, so that a line is matched against every address of a pass with a few integer
+// comparisons.
+std::uint64_t AddressKey(std::string_view text) {
+  const std::size_t length = std::min(text.size(), kAddressColumns);
+  std::uint64_t key = 0;
+  if (text.size() >= sizeof key) {
+    std::memcpy(&key, text.data(), sizeof key);  // the bytes' order does not matter, only equality
+    key &= (std::uint64_t{1} << 56) - 1;
+  } else {
+    std::memcpy(&key, text.data(), length);
+  }
+  return key | static_cast<std::uint64_t>(length) << 56;
+}
+
+// A quick "no" for most lines of a pass: one bit per hash of the keys it looks for.
+struct KeyFilter {
+  std::vector<std::uint64_t> bits = std::vector<std::uint64_t>(1024);  // 65,536 bits
+  static std::size_t Hash(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 48);
+  }
+  void Add(std::uint64_t key) { bits[Hash(key) / 64] |= std::uint64_t{1} << (Hash(key) % 64); }
+  bool MayHold(std::uint64_t key) const {
+    return (bits[Hash(key) / 64] >> (Hash(key) % 64) & 1) != 0;
+  }
+};
+
+// One pass over the node list for every address of pass: the first and last line (columns 1 to
+// 80) of each. A line is looked at in the reader's buffer and copied only when it matches.
 void CollectNodeLines(LineReader& nodeList, NodeListPass& pass) {
-  std::string head;
-  std::string rest;
-  bool lineEnded = true;
-  while (nodeList.ReadLinePart(head, kAddressColumns, lineEnded)) {
-    if (pass.addresses.count(head) == 0) {
-      if (!lineEnded) nodeList.ReadLine(rest, 0);
-      continue;
-    }
-    std::string line = head;
-    if (!lineEnded) {
-      nodeList.ReadLine(rest, kNodeListKeep - kAddressColumns);
-      line += rest;
-    }
-    const auto [entry, added] = pass.found.try_emplace(head, NodeLines{line, line});
-    if (!added) entry->second.last = line;
+  // Longer addresses match no line: a line's address is its first seven characters.
+  std::vector<std::pair<std::uint64_t, std::string>> keys;
+  for (const std::string& address : pass.addresses) {
+    if (address.size() <= kAddressColumns) keys.emplace_back(AddressKey(address), address);
+  }
+  std::sort(keys.begin(), keys.end());
+  KeyFilter filter;
+  for (const auto& entry : keys) filter.Add(entry.first);
+  std::string_view line;
+  while (nodeList.ReadLineHead(line, kNodeListKeep)) {
+    const std::uint64_t key = AddressKey(line);
+    if (!filter.MayHold(key)) continue;
+    const auto match =
+        std::lower_bound(keys.begin(), keys.end(), key,
+                         [](const auto& entry, std::uint64_t k) { return entry.first < k; });
+    if (match == keys.end() || match->first != key) continue;
+    const std::string kept(line);
+    const auto [entry, added] = pass.found.try_emplace(match->second, NodeLines{kept, kept});
+    if (!added) entry->second.last = kept;
   }
 }
 

@@ -1,6 +1,7 @@
 // The command line and its run modes.
 #include "run/command_line.h"
 
+#include "platform/file_probe.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
@@ -24,16 +25,22 @@ void Request(RunContext& run, const std::string& target, const std::string* text
   SendRequest(run, run.messageDir, run.targetAddress, run.requestText);
 }
 
+// The request writer's own address, when the schedule file can be read now; else nothing, and the
+// first request reads it again and raises its error where a request raises it, after the errors of
+// the files it reads before.
+void AddOwnAddress(RunContext& run, std::vector<std::string>& addresses) {
+  try {
+    addresses.push_back(ScheduleAddressThreeChars(run.hostFiles, run.hostDir));
+  } catch (const RunError&) {
+    if (StopSignalNumber() != 0) throw;
+  }
+}
+
 // Tells the request writer every address the run's requests will look up in the node list, so
 // that one pass over it serves them all: the targets and the own board.
 void AnnounceTargets(RunContext& run, std::vector<std::string> targets) {
   std::erase(targets, std::string());
-  try {
-    targets.push_back(ScheduleAddressThreeChars(run.hostFiles, run.hostDir));
-  } catch (const RunError&) {
-    // The first request reads the schedule again and raises this where a request raises it,
-    // after the errors of the files it reads before.
-  }
+  AddOwnAddress(run, targets);
   AnnounceNodeAddresses(run.hostFiles, targets);
 }
 
@@ -108,6 +115,32 @@ void RunCommandLine(RunContext& run) {
   }
   StopIfSignalled();
   DELAY(2000);
+}
+
+std::vector<std::string> ExpectedNodeAddresses(RunContext& run) {
+  std::string tail = run.commandTail;
+  std::vector<std::string> addresses;
+  for (int i = 1; i <= kCommandWords; ++i) {
+    std::string word = NEXTWORD(tail);
+    if (i >= 2 && !word.empty()) addresses.push_back(word);
+    // A list file names the targets: its lines, when it is a regular file (a FIFO is read once,
+    // by the run).
+    if (i >= 2 && i <= 3 && word.starts_with("/N:")) {
+      const std::string list = run.ownDir + "\\" + word.substr(3);
+      try {
+        if (IsRegularFile(list)) {
+          for (const std::string& entry : ReadListFile(list).entries) {
+            addresses.push_back(UpperAtoZ(entry));
+          }
+        }
+      } catch (const RunError&) {
+        if (StopSignalNumber() != 0) throw;
+      }
+    }
+  }
+  std::erase(addresses, std::string());
+  AddOwnAddress(run, addresses);
+  return addresses;
 }
 
 ListFileTargets ReadListFile(const std::string& dosPath) {

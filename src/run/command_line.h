@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "run/run_context.h"
 
@@ -43,6 +44,13 @@ ListFileTargets ReadListFile(const std::string& dosPath);
 // texts each gets a fresh random line of the text list. Lines past those are counted in
 // run.unusedListLines and named on the run screen.
 void RunFromList(RunContext& run, bool withTexts);
+
+// The addresses the run's requests will look up in the node list, as far as the command tail tells
+// before the run begins, so that start-up's pass over the node list collects them all: the words
+// that can be targets, the lines of the list file it names (read only when it is a regular file,
+// and nothing when it cannot be read: the run reports that where it reads it), and the request
+// writer's own address. Changes nothing of the run but what it keeps of the host files.
+std::vector<std::string> ExpectedNodeAddresses(RunContext& run);
 
 // Ends the run with the stop report when SIGINT, SIGTERM or SIGHUP has come.
 void StopIfSignalled();

@@ -81,6 +81,7 @@ int EndByOptions(const ProgramOptions& options) {
 }
 
 int Run(RunContext& run, int argc, char** argv, int firstWord) {
+  run.commandTail = CommandTail(argc, argv, firstWord);  // start-up looks ahead at its targets
   const int status = StartUp(run);
   StopIfSignalled();
   if (status != kExitOk) return status;
@@ -89,7 +90,6 @@ int Run(RunContext& run, int argc, char** argv, int firstWord) {
   // (PickRandomLine) and shows what the request writer would write (SendRequest).
   TakeScreen(run);
   ShowCursor(false);
-  run.commandTail = CommandTail(argc, argv, firstWord);
   run.textMode = 0;
   run.listMode = 0;
   PrepareScreen(run);

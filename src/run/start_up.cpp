@@ -8,6 +8,7 @@
 #include "platform/transcript.h"
 #include "platform/video.h"
 #include "requests/host_lookups.h"
+#include "run/command_line.h"
 #include "run/run_screens.h"
 #include "run/version.h"
 #include "screen/direct_video.h"
@@ -60,6 +61,8 @@ int StartUp(RunContext& run) {
 
   // Start-up's own rules for the own address and board, which the first request replaces.
   run.ownAddress = ScheduleAddressRestOfLine(run.hostFiles, run.hostDir);
+  // The one pass over the node list that this look-up makes collects the run's other addresses too.
+  AnnounceNodeAddresses(run.hostFiles, ExpectedNodeAddresses(run));
   ReadOwnBoardStripped(run.hostFiles, run.hostDir, run.ownAddress, run.boardName, run.sysopName);
   return kExitOk;
 }
