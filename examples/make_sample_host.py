@@ -10,6 +10,8 @@ ROOT is the directory that stands for drive C: (it holds GT and TELVO). Written:
                            the list has that many lines (for measurements, up to a few million)
   GT/MAIN/MESSAGE.CTL      MESSAGES 128-byte records (default 47), numbered 1 to MESSAGES
   GT/MAIN/GTMSGS/*.MES     their texts, ten to a file, each opened by 18 hex, "SOM" and its slot
+  GT/LOCAL/MESSAGE.CTL     the second area GTMDIR.BBS names, empty: one record numbered 0, and an
+                           empty GTMSGS, as a host package sets up a new area
 All boards, sysops and numbers are made up. Text files use CR LF; names are code page 437.
 
 The made-up part has the shapes of a real node list: comment lines starting with ";" (a header
@@ -195,6 +197,10 @@ def main():
             name = os.path.join(area, "GTMSGS", "%05d.MES" % ((number + 9) // 10))
             with open(name, "ab") as mes:
                 mes.write(message_text(number, sender))
+    local = os.path.join(gt, "LOCAL")
+    os.makedirs(os.path.join(local, "GTMSGS"), exist_ok=True)
+    with open(os.path.join(local, "MESSAGE.CTL"), "wb") as ctl:
+        ctl.write(bytes(128))
 
 
 if __name__ == "__main__":

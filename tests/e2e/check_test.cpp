@@ -120,7 +120,7 @@ std::vector<CheckCase> Cases() {
              return WholeMain(host) + "Checked 1 message area: whole\n";
            }},
       {.name = "AreaOfGtmdirNotThere",
-       .prepare = [](const SampleHost&) {},
+       .prepare = [](const SampleHost& host) { fs::remove_all(host.gt() / "LOCAL"); },
        .args = [](const SampleHost&) { return std::vector<std::string>{"--check"}; },
        .status = 65,
        .out =
@@ -347,6 +347,7 @@ TEST(CheckRun, NeverOpensAFifo) {
   ASSERT_EQ(mkfifo(Journal(host).c_str(), 0600), 0);
   const std::string local = host.gt().string() + "/LOCAL/MESSAGE.CTL";
   fs::create_directories(host.gt() / "LOCAL" / "GTMSGS");
+  fs::remove(local);
   ASSERT_EQ(mkfifo(local.c_str(), 0600), 0);
   const std::string log = host.scratch.str() + "/strace.log";
 
