@@ -48,6 +48,7 @@ UpdateFile::UpdateFile(const std::string& path, Access access) : path_(path) {
   }
   identity_ = {info.st_dev, info.st_ino};
   openedLength_ = info.st_size;
+  openedStamp_ = StampOfStatus(info);
 }
 
 std::optional<UpdateFile> UpdateFile::CreateIfMissing(const std::string& path) {
@@ -72,7 +73,8 @@ UpdateFile::UpdateFile(UpdateFile&& other) noexcept
     : path_(std::move(other.path_)),
       fd_(other.fd_),
       identity_(other.identity_),
-      openedLength_(other.openedLength_) {
+      openedLength_(other.openedLength_),
+      openedStamp_(other.openedStamp_) {
   other.fd_ = -1;
 }
 
@@ -83,6 +85,7 @@ UpdateFile& UpdateFile::operator=(UpdateFile&& other) noexcept {
     fd_ = other.fd_;
     identity_ = other.identity_;
     openedLength_ = other.openedLength_;
+    openedStamp_ = other.openedStamp_;
     other.fd_ = -1;
   }
   return *this;
@@ -92,6 +95,12 @@ off_t UpdateFile::Length() {
   struct stat info {};
   if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
   return info.st_size;
+}
+
+FileStamp UpdateFile::StampNow() {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
+  return StampOfStatus(info);
 }
 
 std::string UpdateFile::ReadAt(off_t at, std::size_t size) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 
@@ -61,6 +62,9 @@ class UpdateFile {
 
   // The file's length now.
   off_t Length();
+  // The file's stamp when it was opened (not valid for a file this object created), and now.
+  const FileStamp& openedStamp() const { return openedStamp_; }
+  FileStamp StampNow();
   // Up to size bytes from offset at; fewer only at the end of the file.
   std::string ReadAt(off_t at, std::size_t size);
   // Writes all of bytes at offset at with one write; a short write is "Disk full" (74).
@@ -77,6 +81,7 @@ class UpdateFile {
   int fd_ = -1;
   FileIdentity identity_;
   off_t openedLength_ = 0;
+  FileStamp openedStamp_;
 };
 
 // Removes the file at the Linux path and puts the removal on disk (fsync of its directory). A

@@ -35,6 +35,17 @@ struct NodeListPass {
   std::map<std::string, NodeLines> found;
 };
 
+// A message file as this run's last message left it: its stamp then, where that message's text
+// ended, and its slot, the highest of the file's start-of-message lines before that end (the check
+// before the message found none of its slot or later). While the file is unchanged, the next
+// message need not read the file again to know that its slot is free.
+struct KeptMessageFile {
+  std::string path;
+  FileStamp stamp;
+  off_t end = 0;
+  int highestSlot = -1;
+};
+
 // Everything a run keeps of the host files.
 struct HostFileCache {
   // The request being made (0 before the first); a file's stamp is asked once a request.
@@ -49,6 +60,7 @@ struct HostFileCache {
   KeptAnswer<long> sysopLines;
   KeptAnswer<std::optional<std::string>> sysopBoardName;
   KeptAnswer<std::optional<std::string>> messageArea;
+  KeptMessageFile lastMessageFile;
 };
 
 }  // namespace telvo

@@ -25,15 +25,15 @@ UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
   return UpdateFile(path, Access::kUpdate);
 }
 
-off_t FirstStartOfSlotOrLater(UpdateFile& file, int slot, off_t end) {
-  for (const StartOfMessage& start : StartsOfMessages(file, end)) {
+off_t FirstStartOfSlotOrLater(UpdateFile& file, int slot, off_t end, off_t from) {
+  for (const StartOfMessage& start : StartsOfMessages(file, end, from)) {
     if (start.slot >= slot) return start.at;
   }
   return -1;
 }
 
 AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileName,
-                            const JournalPlan* before) {
+                            const JournalPlan* before, const KeptMessageFile* kept) {
   AppendPoint point;
   if (!file.isOpen() || (before != nullptr && before->createsMessageFile)) return point;
   point.exists = true;
@@ -52,7 +52,12 @@ AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileN
     point.overwritten = tail.substr(static_cast<std::size_t>(point.at - tailStart));
   }
 
-  const off_t taken = FirstStartOfSlotOrLater(file, slot, point.at);
+  // What this run's last message left of this file, unchanged since, is known to hold no slot
+  // above that message's; only what follows it is read.
+  const bool known = kept != nullptr && kept->path == file.path() && kept->stamp.valid &&
+                     kept->stamp == file.openedStamp() && kept->highestSlot < slot &&
+                     kept->end <= point.at;
+  const off_t taken = FirstStartOfSlotOrLater(file, slot, point.at, known ? kept->end : 0);
   if (taken >= 0) {
     RefuseBase(fileName + " already holds a start-of-message line of slot " + std::to_string(slot) +
                    " or a later one, at offset " + std::to_string(taken),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/update_file.h"
+#include "requests/host_cache.h"
 #include "requests/message_journal.h"
 
 namespace telvo {
@@ -36,11 +37,13 @@ UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
 // journal's (and the file is absent when the journal's run created it). Refuses the base (65) when
 // the part of the file that stays, before the append point, already holds a start-of-message line
 // of slot or of a later slot: that slot belongs to another message already.
+// With kept, what this run's last message left of the same, unchanged file is not read again.
 AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileName,
-                            const JournalPlan* before = nullptr);
+                            const JournalPlan* before = nullptr,
+                            const KeptMessageFile* kept = nullptr);
 
 // The start-of-message lines of slot or a later one before offset end of file: the first one's
 // offset, or -1 when there is none.
-off_t FirstStartOfSlotOrLater(UpdateFile& file, int slot, off_t end);
+off_t FirstStartOfSlotOrLater(UpdateFile& file, int slot, off_t end, off_t from = 0);
 
 }  // namespace telvo

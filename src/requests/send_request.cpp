@@ -149,7 +149,7 @@ JournalPlan PlanMessage(int number, const Record& record, off_t controlLength,
 // the message file, on disk; then the record, on disk; then the journal emptied on disk, which is
 // the commit point. On any failure the base is put back from the journal, and a roll-back that
 // fails is reported after the error (the journal then stays for the next run).
-void EnterMessage(const RunContext& run, int number, off_t controlLength, const Header& header,
+void EnterMessage(RunContext& run, int number, off_t controlLength, const Header& header,
                   const std::string& address, const std::string& messageDir,
                   std::optional<LineReader>& source, bool own, RecordFile& control) {
   const std::string fileName = MessageFileName(number);
@@ -158,7 +158,9 @@ void EnterMessage(const RunContext& run, int number, off_t controlLength, const 
   UpdateFile file = OpenMessageFile(messagePath, named, fileName);
   // What creating the file would raise is raised before anything is written.
   if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(messagePath));
-  const AppendPoint point = FindAppendPoint(file, SlotOf(number), fileName);
+  const AppendPoint point =
+      FindAppendPoint(file, SlotOf(number), fileName, nullptr, &run.hostFiles.lastMessageFile);
+  run.hostFiles.lastMessageFile = {};  // until this message is whole
   const Record record =
       MessageRecord(number, header.receiver, header.sender, header.subject, header.date,
                     header.time, address, header.weekday, header.flag);
@@ -190,11 +192,14 @@ void EnterMessage(const RunContext& run, int number, off_t controlLength, const 
     journal.CopyTextTo(file);
     file.Sync();
     if (!point.exists) SyncDirectory(ParentDirectory(messagePath));
+    const KeptMessageFile left{messagePath, file.StampNow(), point.at + journal.plan().textLength,
+                               SlotOf(number)};
     file.Close();
     control.Write(static_cast<long>(controlLength / kRecordSize) + 1, record);
     control.Sync();
     journal.Empty();  // the commit point
     control.Close();  // releases the lock
+    run.hostFiles.lastMessageFile = left;
   } catch (RunError& error) {
     rollBack(&error);
     throw;

@@ -13,14 +13,14 @@ constexpr int kOpeningLength = 4;
 
 }  // namespace
 
-std::vector<StartOfMessage> StartsOfMessages(UpdateFile& file, off_t end) {
+std::vector<StartOfMessage> StartsOfMessages(UpdateFile& file, off_t end, off_t from) {
   std::vector<StartOfMessage> found;
   if (end == kToTheEnd) end = file.Length();
   bool lineStart = true;  // the next byte begins a line
   bool afterCr = false;   // the last byte was a CR: a LF now belongs to its line end
   int matched = -1;       // bytes of kOpening matched at the current line's start, or -1
   off_t candidate = 0;
-  for (off_t offset = 0; offset < end;) {
+  for (off_t offset = from; offset < end;) {
     const std::string piece =
         file.ReadAt(offset, static_cast<std::size_t>(std::min<off_t>(kPiece, end - offset)));
     if (piece.empty()) break;

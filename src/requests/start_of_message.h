@@ -25,6 +25,9 @@ inline constexpr off_t kToTheEnd = -1;
 // start-of-message line begins with 18 hex, "SOM" and a digit. NUL bytes are dropped, as the host
 // drops them; a Ctrl-Z does not end the search (what follows it is still in the file). Reads the
 // file in pieces, so memory stays small. Raises the RunError of a failed read.
-std::vector<StartOfMessage> StartsOfMessages(UpdateFile& file, off_t end = kToTheEnd);
+// With from, the search starts there, where a line is known to begin (the end of a text TELVO
+// wrote).
+std::vector<StartOfMessage> StartsOfMessages(UpdateFile& file, off_t end = kToTheEnd,
+                                             off_t from = 0);
 
 }  // namespace telvo

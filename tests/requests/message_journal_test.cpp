@@ -376,3 +376,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace telvo
+
+namespace telvo {
+namespace {
+
+// What a run's last message left of its message file is not read again for the next one, but a
+// change in between is seen: a start-of-message line the host added is found and refused.
+TEST(KeptMessageFile, AChangeBetweenTwoRequestsOfARunIsSeen) {
+  test::HostFiles host;
+  host.dir.Write("MAIN/GTMSGS/00005.MES", "\x18SOM6\r\nmessage 47\r\n");
+  RunContext run = test::MakeRun(host);
+  SendRequest(run, run.messageDir, "123/045", "");
+  EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 7);
+  SendRequest(run, run.messageDir, "123/045", "");  // message 49, from what it knows
+  EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 8);
+
+  const std::string file = (host.messages() / "00005.MES").string();
+  test::WriteBytes(file, test::ReadBytes(file) + "\x18SOM9\r\nwritten by the host\r\n");
+  const std::string before = test::ReadBytes(file);
+  const RunError error = test::RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+  EXPECT_TRUE(error.words.starts_with(
+      "Message base refused: 00005.MES already holds a start-of-message line of slot 9"))
+      << error.words;
+  EXPECT_EQ(test::ReadBytes(file), before);
+}
+
+}  // namespace
+}  // namespace telvo
