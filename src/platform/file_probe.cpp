@@ -35,25 +35,24 @@ bool CanOpenForReading(const std::string& dosPath) {
   return readable;
 }
 
-bool DirectoryExists(const std::string& dosPath) {
+namespace {
+
+// The file type of what the DOS path names (through links); 0 for nothing, or an unmapped drive.
+mode_t TypeOf(const std::string& dosPath) {
   struct stat info {};
   try {
     ResolveDosPath(dosPath, info);
   } catch (const RunError&) {
-    return false;  // an unmapped drive
+    return 0;
   }
-  return S_ISDIR(info.st_mode);
+  return info.st_mode & S_IFMT;
 }
 
-bool IsRegularFile(const std::string& dosPath) {
-  struct stat info {};
-  try {
-    ResolveDosPath(dosPath, info);
-  } catch (const RunError&) {
-    return false;  // an unmapped drive
-  }
-  return S_ISREG(info.st_mode);
-}
+}  // namespace
+
+bool DirectoryExists(const std::string& dosPath) { return TypeOf(dosPath) == S_IFDIR; }
+
+bool IsRegularFile(const std::string& dosPath) { return TypeOf(dosPath) == S_IFREG; }
 
 bool NameExists(const std::string& dosPath) {
   std::string path;

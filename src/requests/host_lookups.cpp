@@ -271,15 +271,26 @@ void OwnBoardAsListed(bool nameFromSysopFile, const std::optional<std::string>& 
 
 }  // namespace
 
-void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
-                          std::string& boardName, std::string& sysopName) {
-  const bool nameFromSysopFile =
+namespace {
+
+// What the sysop file says for the own board, read afresh: whether it names the board (it has
+// kSysopLinesForBoardName lines or more), and the name it gives.
+bool NameFromSysopFile(const std::string& hostDir, std::optional<std::string>& sysopBoard) {
+  const bool fromSysopFile =
       CountLines(hostDir + kSysopName, kHostFileLimit) >= kSysopLinesForBoardName;
-  std::optional<std::string> sysopBoard;
-  if (nameFromSysopFile) {
+  if (fromSysopFile) {
     LineReader sysop(hostDir + kSysopName, kHostFileLimit);
     sysopBoard = BoardNameOfSysopFile(sysop);
   }
+  return fromSysopFile;
+}
+
+}  // namespace
+
+void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
+                          std::string& boardName, std::string& sysopName) {
+  std::optional<std::string> sysopBoard;
+  const bool nameFromSysopFile = NameFromSysopFile(hostDir, sysopBoard);
   std::string line;
   const bool found = FirstNodeLine(hostDir, ownAddress, line);
   OwnBoardStripped(nameFromSysopFile, sysopBoard, found, line, boardName, sysopName);
@@ -287,13 +298,8 @@ void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddr
 
 void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
                           std::string& boardName, std::string& sysopName) {
-  const bool nameFromSysopFile =
-      CountLines(hostDir + kSysopName, kHostFileLimit) >= kSysopLinesForBoardName;
   std::optional<std::string> sysopBoard;
-  if (nameFromSysopFile) {
-    LineReader sysop(hostDir + kSysopName, kHostFileLimit);
-    sysopBoard = BoardNameOfSysopFile(sysop);
-  }
+  const bool nameFromSysopFile = NameFromSysopFile(hostDir, sysopBoard);
   std::string line;
   const bool found = FirstNodeLine(hostDir, ownAddress, line);
   OwnBoardAsListed(nameFromSysopFile, sysopBoard, found, line, boardName, sysopName);
@@ -334,7 +340,7 @@ std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& h
 
 namespace {
 
-// What the sysop file says for the own board: whether it names the board, and the name.
+// The same from what the run keeps of the sysop file.
 bool NameFromSysopFile(HostFileCache& cache, const std::string& hostDir,
                        std::optional<std::string>& sysopBoard) {
   const bool fromSysopFile = Kept(cache, cache.sysopLines, hostDir + kSysopName, kHostFileLimit,
