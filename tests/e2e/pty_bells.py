@@ -27,9 +27,9 @@ def run(telvo, term):
     os.close(slave)
     sent, deadline, signalled = b"", time.monotonic() + 15, False
     while time.monotonic() < deadline:
-        # The error lines may reach the terminal over several frames, with cursor motion
-        # between their pieces: look at the text alone.
-        shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", sent)
+        # The error lines may reach the terminal over several frames, with cursor motion and
+        # padding (vt100's NULs) between their pieces: look at the text alone.
+        shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|\x00", b"", sent)
         if not signalled and re.search(rb"OMBPATH.{0,40}AUTOEXEC", shown, re.S):
             time.sleep(0.1)  # a frame or two more, then the end
             child.send_signal(signal.SIGTERM)
