@@ -8,7 +8,6 @@ usage: pty_bells.py TELVO_BINARY
 """
 import os
 import pty
-import re
 import select
 import signal
 import subprocess
@@ -27,10 +26,10 @@ def run(telvo, term):
     os.close(slave)
     sent, deadline, signalled = b"", time.monotonic() + 15, False
     while time.monotonic() < deadline:
-        # The error lines may reach the terminal over several frames, with cursor motion and
-        # padding (vt100's NULs) between their pieces: look at the text alone.
-        shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|\x00", b"", sent)
-        if not signalled and re.search(rb"OMBPATH.{0,40}AUTOEXEC", shown, re.S):
+        # The error lines may reach the terminal over several frames, with cursor motion,
+        # padding (vt100's NULs) and whole other rows between their pieces: both must be there,
+        # the second to its end.
+        if not signalled and b"OMBPATH" in sent and b"AUTOEXEC.BAT file" in sent:
             time.sleep(0.1)  # a frame or two more, then the end
             child.send_signal(signal.SIGTERM)
             signalled = True
