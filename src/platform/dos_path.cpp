@@ -62,13 +62,14 @@ std::string ResolveDosPath(const std::string& dosPath) {
   return ResolveDosPath(dosPath, found);
 }
 
-std::string ResolveDosPath(const std::string& dosPath, struct stat& named) {
-  named = {};
+namespace {
+
+// The Linux form of a DOS path: backslashes as slashes, the drive mapped; "" for an empty one.
+std::string LinuxForm(const std::string& dosPath) {
   std::string path = dosPath;
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-
   if (path.size() >= 2 && path[1] == ':' &&
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
     std::string variable = std::string("TELVO_DRIVE_") + static_cast<char>(path[0] & ~0x20);
@@ -81,11 +82,12 @@ std::string ResolveDosPath(const std::string& dosPath, struct stat& named) {
     while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
     path = rest.empty() ? root : Join(root, rest);
   }
+  return path;
+}
 
-  if (path.empty()) return path;  // names nothing
-
-  // The path as the walk below would give it when every part is there as spelled: then one look
-  // at the whole path is enough.
+// The path as the walk of ResolveDosPath gives it when every part is there as spelled.
+std::string Spelled(const std::string& path) {
+  if (path.empty()) return path;
   std::string spelled = path.front() == '/' ? "/" : "";
   for (std::size_t start = 0; start <= path.size();) {
     std::size_t slash = path.find('/', start);
@@ -94,6 +96,20 @@ std::string ResolveDosPath(const std::string& dosPath, struct stat& named) {
     start = slash + 1;
   }
   if (path.size() > 1 && path.back() == '/' && spelled.back() != '/') spelled += '/';
+  return spelled;
+}
+
+}  // namespace
+
+std::string SpelledDosPath(const std::string& dosPath) { return Spelled(LinuxForm(dosPath)); }
+
+std::string ResolveDosPath(const std::string& dosPath, struct stat& named) {
+  named = {};
+  const std::string path = LinuxForm(dosPath);
+  if (path.empty()) return path;  // names nothing
+
+  // When every part is there as spelled, one look at the whole path is enough.
+  const std::string spelled = Spelled(path);
   if (stat(spelled.c_str(), &named) == 0) return spelled;
   named = {};
   if (Exists(spelled)) return spelled;  // a link to nothing

@@ -20,6 +20,11 @@ std::string ResolveDosPath(const std::string& dosPath);
 // A path that is there as spelled costs one stat call.
 std::string ResolveDosPath(const std::string& dosPath, struct stat& named);
 
+// The Linux path ResolveDosPath gives when every part of the DOS path is there as spelled, made
+// without asking the file system: a caller opens it first and resolves the DOS path only when
+// that finds nothing (ENOENT). Raises "Path not found" for an unmapped drive.
+std::string SpelledDosPath(const std::string& dosPath);
+
 // The directory a Linux path lies in: "/srv/gt" for "/srv/gt/NODELIST.BBS", "/" for "/x", "."
 // for a name without a slash.
 std::string ParentDirectory(const std::string& linuxPath);

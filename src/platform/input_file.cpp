@@ -26,13 +26,17 @@ void WaitReadable(int fd, const std::string& path) {
 
 }  // namespace
 
-int OpenInput(const std::string& path, struct stat* status) {
+namespace {
+
+// OpenInput; with missingIsNothing, a name that names nothing gives -1 instead of an error.
+int OpenInputOrNothing(const std::string& path, struct stat* status, bool missingIsNothing) {
   // O_NONBLOCK: a FIFO is opened at once, whether a writer is there or not.
   int fd;
   while ((fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
     RaiseIfStopped(path);
   }
   if (fd < 0) {
+    if (errno == ENOENT && missingIsNothing) return -1;
     if (errno == ENOENT) RaiseMissing(path);
     RaiseErrno(errno, path, false);
   }
@@ -44,6 +48,22 @@ int OpenInput(const std::string& path, struct stat* status) {
   }
   if (status != nullptr) *status = info;
   return fd;
+}
+
+}  // namespace
+
+int OpenInput(const std::string& path, struct stat* status) {
+  return OpenInputOrNothing(path, status, false);
+}
+
+int OpenDosInput(const std::string& dosPath, std::string& path, struct stat* status) {
+  path = SpelledDosPath(dosPath);
+  if (!path.empty()) {
+    const int fd = OpenInputOrNothing(path, status, true);
+    if (fd >= 0) return fd;
+  }
+  path = ResolveDosPath(dosPath);
+  return OpenInput(path, status);
 }
 
 std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string& path,

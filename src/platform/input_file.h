@@ -17,6 +17,10 @@ namespace telvo {
 // With info, fills it with the file's status.
 int OpenInput(const std::string& path, struct stat* info = nullptr);
 
+// Opens the DOS path as OpenInput does and gives its Linux path in path: as spelled when that is
+// there (one open, no look-up), else as ResolveDosPath resolves it.
+int OpenDosInput(const std::string& dosPath, std::string& path, struct stat* info = nullptr);
+
 // Reads at most size bytes into buffer, waiting until some are there when canWait; 0 at the end.
 // A stop signal, also one that came before, ends the read with "Stopped by signal N"; a failed
 // read raises its RunError. Never retries a read that a stop signal interrupted.

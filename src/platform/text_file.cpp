@@ -58,12 +58,11 @@ int OpenUnnamedFile(const std::string& directory) {
 }  // namespace
 
 LineReader::LineReader(const std::string& dosPath, off_t sizeLimit)
-    : path_(ResolveDosPath(dosPath)),
-      sizeLimit_(sizeLimit),
+    : sizeLimit_(sizeLimit),
       bufferSize_(std::max<std::size_t>(lineReaderSettings.bufferSize, 1)),
       buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_ + 1)) {
   struct stat info {};
-  fd_ = OpenInput(path_, &info);
+  fd_ = OpenDosInput(dosPath, path_, &info);
   identity_ = {info.st_dev, info.st_ino};
   stamp_ = StampOfStatus(info);
   canWait_ = !S_ISREG(info.st_mode);  // a FIFO, a terminal or a socket waits for its data

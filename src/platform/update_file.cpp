@@ -28,12 +28,22 @@ NameKind KindOfName(const std::string& path) {
   return S_ISREG(target.st_mode) ? NameKind::kRegular : NameKind::kOther;
 }
 
-UpdateFile::UpdateFile(const std::string& path, Access access) : path_(path) {
+std::optional<UpdateFile> UpdateFile::OpenIfThere(const std::string& path, Access access) {
+  UpdateFile file;
+  if (!file.Open(path, access, /*missingIsNothing=*/true)) return std::nullopt;
+  return file;
+}
+
+UpdateFile::UpdateFile(const std::string& path, Access access) { Open(path, access, false); }
+
+bool UpdateFile::Open(const std::string& path, Access access, bool missingIsNothing) {
+  path_ = path;
   const bool writing = access != Access::kRead;
   const int flags = (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC |
                     (access == Access::kCreate ? O_CREAT | O_EXCL : 0);
   while ((fd_ = open(path_.c_str(), flags, 0666)) < 0 && errno == EINTR) RaiseIfStopped(path_);
   if (fd_ < 0) {
+    if (errno == ENOENT && missingIsNothing) return false;
     if (errno == ENOENT) RaiseMissing(path_);
     RaiseErrno(errno, path_, writing);
   }
@@ -48,7 +58,7 @@ UpdateFile::UpdateFile(const std::string& path, Access access) : path_(path) {
   }
   identity_ = {info.st_dev, info.st_ino};
   openedLength_ = info.st_size;
-  openedStamp_ = StampOfStatus(info);
+  return true;
 }
 
 std::optional<UpdateFile> UpdateFile::CreateIfMissing(const std::string& path) {
@@ -73,8 +83,7 @@ UpdateFile::UpdateFile(UpdateFile&& other) noexcept
     : path_(std::move(other.path_)),
       fd_(other.fd_),
       identity_(other.identity_),
-      openedLength_(other.openedLength_),
-      openedStamp_(other.openedStamp_) {
+      openedLength_(other.openedLength_) {
   other.fd_ = -1;
 }
 
@@ -85,7 +94,6 @@ UpdateFile& UpdateFile::operator=(UpdateFile&& other) noexcept {
     fd_ = other.fd_;
     identity_ = other.identity_;
     openedLength_ = other.openedLength_;
-    openedStamp_ = other.openedStamp_;
     other.fd_ = -1;
   }
   return *this;
@@ -95,12 +103,6 @@ off_t UpdateFile::Length() {
   struct stat info {};
   if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
   return info.st_size;
-}
-
-FileStamp UpdateFile::StampNow() {
-  struct stat info {};
-  if (fstat(fd_, &info) != 0) RaiseErrno(errno, path_, false);
-  return StampOfStatus(info);
 }
 
 std::string UpdateFile::ReadAt(off_t at, std::size_t size) {

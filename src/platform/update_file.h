@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_stamp.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 
@@ -46,6 +45,9 @@ class UpdateFile {
   ~UpdateFile();
   UpdateFile(const UpdateFile&) = delete;
   UpdateFile& operator=(const UpdateFile&) = delete;
+  // Opens the Linux path as access says (kRead or kUpdate) when it names a file; nothing when it
+  // names nothing (ENOENT, a link to nothing included). Otherwise as the constructor.
+  static std::optional<UpdateFile> OpenIfThere(const std::string& path, Access access);
   // Creates the Linux path as a new, empty file for reading and writing; nothing when a file of
   // that name is there already. A file made so is regular and new: its status is not asked, and
   // its identity stays empty. Raises the RunError of another failure.
@@ -62,9 +64,6 @@ class UpdateFile {
 
   // The file's length now.
   off_t Length();
-  // The file's stamp when it was opened (not valid for a file this object created), and now.
-  const FileStamp& openedStamp() const { return openedStamp_; }
-  FileStamp StampNow();
   // Up to size bytes from offset at; fewer only at the end of the file.
   std::string ReadAt(off_t at, std::size_t size);
   // Writes all of bytes at offset at with one write; a short write is "Disk full" (74).
@@ -77,11 +76,11 @@ class UpdateFile {
   void Close();
 
  private:
+  bool Open(const std::string& path, Access access, bool missingIsNothing);
   std::string path_;
   int fd_ = -1;
   FileIdentity identity_;
   off_t openedLength_ = 0;
-  FileStamp openedStamp_;
 };
 
 // Removes the file at the Linux path and puts the removal on disk (fsync of its directory). A

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/file_stamp.h"
+#include "platform/text_file.h"
 
 namespace telvo {
 
@@ -35,13 +36,14 @@ struct NodeListPass {
   std::map<std::string, NodeLines> found;
 };
 
-// A message file as this run's last message left it: its stamp then, where that message's text
-// ended, and its slot, the highest of the file's start-of-message lines before that end (the check
-// before the message found none of its slot or later). While the file is unchanged, the next
-// message need not read the file again to know that its slot is free.
+// A message file as this run's last message left it: the file (its identity), where that
+// message's text ended, which was the file's end, and its slot, the highest of the file's
+// start-of-message lines before that end (the check before the message found none of its slot or
+// later). While the same file still ends there (the host appends, it does not rewrite), the next
+// message need not read it again to know that its slot is free.
 struct KeptMessageFile {
   std::string path;
-  FileStamp stamp;
+  FileIdentity identity;
   off_t end = 0;
   int highestSlot = -1;
 };
@@ -61,6 +63,7 @@ struct HostFileCache {
   KeptAnswer<std::optional<std::string>> sysopBoardName;
   KeptAnswer<std::optional<std::string>> messageArea;
   KeptMessageFile lastMessageFile;
+  std::string messageAreaChecked;  // the message area whose GTMSGS a request of the run found
 };
 
 }  // namespace telvo

@@ -54,9 +54,9 @@ AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileN
 
   // What this run's last message left of this file, unchanged since, is known to hold no slot
   // above that message's; only what follows it is read.
-  const bool known = kept != nullptr && kept->path == file.path() && kept->stamp.valid &&
-                     kept->stamp == file.openedStamp() && kept->highestSlot < slot &&
-                     kept->end <= point.at;
+  const bool known = kept != nullptr && kept->path == file.path() &&
+                     kept->identity == file.identity() && kept->end == file.openedLength() &&
+                     kept->highestSlot < slot && kept->end <= point.at;
   const off_t taken = FirstStartOfSlotOrLater(file, slot, point.at, known ? kept->end : 0);
   if (taken >= 0) {
     RefuseBase(fileName + " already holds a start-of-message line of slot " + std::to_string(slot) +

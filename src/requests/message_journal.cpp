@@ -155,11 +155,10 @@ void JournalWriter::Empty() {
 
 JournalReading ReadJournal(const std::string& path) {
   JournalReading reading;
-  const NameKind kind = KindOfName(path);
-  if (kind == NameKind::kNothing) return reading;
-  if (kind == NameKind::kBrokenLink) RaiseMissing(path);
-  UpdateFile file(path, Access::kRead);
-  reading.size = file.Length();
+  std::optional<UpdateFile> opened = UpdateFile::OpenIfThere(path, Access::kRead);
+  if (!opened) return reading;  // normally there is none
+  UpdateFile& file = *opened;
+  reading.size = file.openedLength();
   if (reading.size == 0) return reading;
   if (reading.size < kFixedHeader + kTrailer) return reading;
   const std::string fixed = file.ReadAt(0, static_cast<std::size_t>(kFixedHeader));

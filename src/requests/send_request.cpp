@@ -41,14 +41,17 @@ struct Header {
 };
 
 // What can fail before the first byte is written is tried first.
-void CheckMessageArea(const RunContext& run, const std::string& messageDir) {
+void CheckMessageArea(RunContext& run, const std::string& messageDir) {
   if (messageDir.empty()) {
     RaiseRunError("No message area found", ResolveDosPath(run.hostDir + kMessageAreasName),
                   kExitNoInput);
   }
+  // Once a run: should GTMSGS go later, the message file's opening says so.
+  if (run.hostFiles.messageAreaChecked == messageDir) return;
   if (!DirectoryExists(messageDir + "\\GTMSGS")) {
     RaiseRunError("Path not found", ResolveDosPath(messageDir + "\\GTMSGS"), kExitNoInput);
   }
+  run.hostFiles.messageAreaChecked = messageDir;
 }
 
 // The sysop's own request text, telvo.msg in the own directory, opened as source when it can be
@@ -192,7 +195,7 @@ void EnterMessage(RunContext& run, int number, off_t controlLength, const Header
     journal.CopyTextTo(file);
     file.Sync();
     if (!point.exists) SyncDirectory(ParentDirectory(messagePath));
-    const KeptMessageFile left{messagePath, file.StampNow(), point.at + journal.plan().textLength,
+    const KeptMessageFile left{messagePath, file.identity(), point.at + journal.plan().textLength,
                                SlotOf(number)};
     file.Close();
     control.Write(static_cast<long>(controlLength / kRecordSize) + 1, record);
