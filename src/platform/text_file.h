@@ -28,7 +28,7 @@ inline constexpr off_t kNoSizeLimit = -1;
 // Test seam: the size of the buffer a LineReader reads into, taken when the reader is made (0
 // counts as 1). The fuzzers make it tiny, so that line ends, NULs and Ctrl-Z fall at refills.
 struct LineReaderSettings {
-  std::size_t bufferSize = 262144;
+  std::size_t bufferSize = 65536;
 };
 
 extern LineReaderSettings lineReaderSettings;
