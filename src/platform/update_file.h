@@ -56,6 +56,7 @@ class UpdateFile {
   UpdateFile(UpdateFile&& other) noexcept;
   UpdateFile& operator=(UpdateFile&& other) noexcept;
 
+  // Whether a file is open; its Linux path; which file it is (empty for one CreateIfMissing made).
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
   FileIdentity identity() const { return identity_; }

@@ -57,6 +57,8 @@ class JournalWriter {
   // holds no journal between messages. Raises the RunError of a failure to empty it.
   void Empty();
 
+  // The plan it was made with (textLength counts the text written so far); which file it is (empty
+  // for a journal it created); its Linux path.
   const JournalPlan& plan() const { return plan_; }
   FileIdentity identity() const { return file_.identity(); }
   const std::string& path() const { return file_.path(); }
