@@ -48,6 +48,7 @@ void ShowRequestLines(const std::string& sender, const std::string& receiver,
 void ShowReport(int messageNumber, const std::string& sender, const std::string& receiver,
                 const std::string& address) {
   const std::string report = ReportLine(messageNumber, receiver);
+  VPRINT(17, kFirstColumn, BlankBand(), kRequest);  // a longer roll-back notice may stand there
   VPRINT(17, 40 - static_cast<int>(report.size()) / 2, report, kRequest);
   TranscriptLine(PlainRequestLine(messageNumber, sender, receiver, address));
 }

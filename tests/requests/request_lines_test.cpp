@@ -45,6 +45,20 @@ TEST(RequestScreen, LinesAndReportAsTheScreenShowsThem) {
             "Smith\n");
 }
 
+// The report follows a longer roll-back notice on the same row: nothing of the notice stays.
+TEST(RequestScreen, TheReportClearsTheRollBackNoticeBeforeIt) {
+  FillCells(0, 0, kScreenCells, {'.', 0x07});
+  ShowRequestLines("Jane Doe", "System Operator", "123/045");
+  ShowRepair(48, "00005.MES");
+  EXPECT_NE(Chars(17, 13, 54).find("Cut back unfinished Msg #48 in 00005.MES"), std::string::npos);
+  testing::internal::CaptureStdout();
+  ShowReport(48, "Jane Doe", "System Operator", "123/045");
+  testing::internal::GetCapturedStdout();
+  const std::string report = " Writing Msg #48 To System Operator ";  // from column 22
+  EXPECT_EQ(Chars(17, 13, 54), std::string(9, ' ') + report + std::string(9, ' '));
+  EXPECT_EQ(Attrs(17, 13, 54), std::string(54, '\x4F'));
+}
+
 TEST(RequestScreen, LongAddressEndsAtTheScreensEdge) {
   HostFiles host;
   FillCells(0, 0, kScreenCells, {'.', 0x07});
