@@ -323,10 +323,7 @@ TEST(CheckRun, OnATerminalPrintsPlainLines) {
   const RunResult result = RunProgram(TELVO_BINARY, {"--check", "01"}, CheckEnvironment(host),
                                       host.scratch.path(), slave);
 
-  std::string shown;
-  char buf[4096];
-  fcntl(master, F_SETFL, O_NONBLOCK);
-  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) shown.append(buf, n);
+  const std::string shown = DrainTerminal(master);
   close(master);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(shown, "Message area 01 (" + Main(host) + "): 47 records, whole\r\n" +

@@ -256,4 +256,14 @@ inline bool PlainText(const std::string& text) {
   return true;
 }
 
+// Everything the other side of a pseudo-terminal has written and not yet read, without waiting:
+// for a program that has ended.
+inline std::string DrainTerminal(int master) {
+  std::string shown;
+  char buf[4096];
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) shown.append(buf, n);
+  return shown;
+}
+
 }  // namespace telvo::test

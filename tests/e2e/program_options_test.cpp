@@ -157,10 +157,7 @@ TEST(ProgramOptionsRun, HelpOnATerminalIsPlainText) {
 
   const RunResult result = RunProgram(TELVO_BINARY, {"--help"}, {}, scratch.path(), slave);
 
-  std::string shown;
-  char buf[4096];
-  fcntl(master, F_SETFL, O_NONBLOCK);
-  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) shown.append(buf, n);
+  const std::string shown = DrainTerminal(master);
   close(master);
   EXPECT_EQ(result.status, 0) << result.err;
   std::string expected;  // the terminal turns each line feed into CR LF
