@@ -76,7 +76,7 @@ std::vector<MessageAreaName> ListedMessageAreas(const std::string& hostDir) {
   LineReader list(hostDir + kMessageAreasName, kHostFileLimit);
   std::string line;
   std::string directory;
-  while (list.ReadWholeLine(line)) {
+  while (ReadMessageAreaLine(list, line)) {
     if (MessageAreaOfLine(line, directory)) {
       areas.push_back({TrimTrailingBlanks(line.substr(0, 2)), directory});
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "util/text_rules.h"
 
@@ -26,10 +27,54 @@ std::string ReceiverOfLine(const std::string& line) {
   return TrimBlanks(LineColumns(line, 62, 80));
 }
 
+// Reads the next line of file for a rule that decides from a line's head: the line comes in
+// pieces while needMore(head) holds, and the rest of it is skipped once it no longer does. So
+// the rule, given the head, answers as it would given the whole line. A line that still needs more
+// past kLineLimit bytes raises "Line too long" as ReadWholeLine does. False at the end of the file.
+template <typename NeedMore>
+bool ReadLineHeadWhile(LineReader& file, std::string& head, NeedMore needMore) {
+  head.clear();
+  std::string piece;
+  bool lineEnded = false;
+  bool any = false;
+  bool more = true;
+  while (!lineEnded) {
+    const std::size_t room = more ? kLineLimit + 1 - head.size() : kLineLimit;
+    if (!file.ReadLinePart(piece, room, lineEnded)) return any;
+    any = true;
+    if (!more) continue;  // skipping the rest of a line already decided
+    head += piece;
+    more = needMore(std::string_view(head));
+    if (more && head.size() > kLineLimit) {
+      RaiseRunError("Line too long (over " + std::to_string(kLineLimit) + " bytes)", file.path(),
+                    kExitDataErr);
+    }
+  }
+  return any;
+}
+
+// Whether MessageAreaOfLine's answer for a line that begins with head may still depend on what
+// follows: false once the head holds its decision (see MessageAreaOfLine).
+bool AreaUndecided(std::string_view head) {
+  if (head.empty()) return true;
+  if (head[0] == ' ') return false;
+  std::size_t at = 2;
+  while (at < head.size() && head[at] == ' ') ++at;
+  if (at >= head.size()) return true;
+  if (head[at] != '~') return false;
+  return head.find_first_of(" ,", at + 1) == std::string_view::npos;
+}
+
+// Whether AddressRestOfLine may still need more of a line that begins with head: until its first
+// four characters tell it is no NET or NODE line, and to its end when it is one.
+bool ScheduleLineMatters(std::string_view head) {
+  return head.size() < 4 || head.starts_with("NET") || head.starts_with("NODE");
+}
+
 std::optional<std::string> FirstMessageArea(LineReader& areas) {
   std::string line;
   std::string directory;
-  while (areas.ReadWholeLine(line)) {
+  while (ReadMessageAreaLine(areas, line)) {
     if (MessageAreaOfLine(line, directory)) return directory;
   }
   return std::nullopt;
@@ -61,7 +106,7 @@ std::string AddressRestOfLine(LineReader& schedule) {
   std::string net;
   std::string node;
   std::string line;
-  while (schedule.ReadWholeLine(line)) {
+  while (ReadLineHeadWhile(schedule, line, ScheduleLineMatters)) {
     if (line.starts_with("NET")) net = line.size() > 4 ? line.substr(4) : std::string();
     if (line.starts_with("NODE")) node = line.size() > 5 ? line.substr(5) : std::string();
   }
@@ -202,6 +247,10 @@ bool MessageAreaOfLine(const std::string& line, std::string& directory) {
   if (end == std::string::npos) return false;
   directory = line.substr(at + 1, end - at - 1);
   return true;
+}
+
+bool ReadMessageAreaLine(LineReader& areas, std::string& head) {
+  return ReadLineHeadWhile(areas, head, AreaUndecided);
 }
 
 void FindMessageArea(const std::string& hostDir, std::string& messageDir) {

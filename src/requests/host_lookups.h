@@ -39,6 +39,14 @@ std::string ReceiverName(const std::string& hostDir, const std::string& address)
 // from there to the first blank or comma.
 [[nodiscard]] bool MessageAreaOfLine(const std::string& line, std::string& directory);
 
+class LineReader;
+
+// Reads the next GTMDIR.BBS line for MessageAreaOfLine: as much of its head as decides the answer
+// (the whole line when it is shorter), so that a comment of any length after an area or on a line
+// that names none is read; a line still undecided past kLineLimit bytes raises "Line too long".
+// False at the end of the file.
+[[nodiscard]] bool ReadMessageAreaLine(LineReader& areas, std::string& head);
+
 // Sets messageDir to the area of the first GTMDIR.BBS line that names one; else leaves it.
 void FindMessageArea(const std::string& hostDir, std::string& messageDir);
 

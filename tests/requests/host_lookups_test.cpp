@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "requests/base_check.h"
 #include "requests/big_node_list.h"
 #include "requests/request_lines.h"
 #include "requests/send_request.h"
@@ -317,6 +318,85 @@ TEST(LongLines, HostFilesWithALineTooLongToJudgeStopTheRun) {
   RunContext run = MakeRun(host);
   SendRequest(run, run.messageDir, "123/045", "");
   EXPECT_EQ(run.messageNumber, 48);
+}
+
+// Readers that decide from a line's first characters read a comment line of any length, and
+// answer as for the same file with its long lines cut short; a line that can matter and is too
+// long to judge still stops the run. Each row for reader buffers of several sizes (so that the
+// pieces of a line fall at refills), from the files afresh and from what a run keeps.
+TEST(LongLines, ReadersThatDecideEarlyTakeCommentsOfAnyLength) {
+  const std::string comment(70000, 'x');
+  const std::string atLimit(kLineLimit - 8, '9');  // "NET=123 " + this: exactly kLineLimit
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::string answer;  // the schedule's two addresses, or the first area; "raises": too long
+  };
+  HostFiles probe;
+  const std::string area = probe.area().string();
+  const Case cases[] = {
+      {"ScheduleComment", "SCHEDULE.BBS", DosLines({"NET=123", "; " + comment, "NODE=456"}),
+       "123/456 123/456"},
+      {"ScheduleNearlyNet", "SCHEDULE.BBS", DosLines({"NET=123", "NE" + comment, "NODE=456"}),
+       "123/456 123/456"},
+      {"ScheduleNearlyNode", "SCHEDULE.BBS", DosLines({"NET=123", "NOD" + comment, "NODE=456"}),
+       "123/456 123/456"},
+      {"ScheduleLongFirstLine", "SCHEDULE.BBS", DosLines({comment, "NET=12", "NODE=45"}),
+       "12/45 12/45"},
+      {"ScheduleNetAtTheLimit", "SCHEDULE.BBS", DosLines({"NET=123 " + atLimit, "NODE=456"}),
+       "123 " + atLimit + "/456 123/456"},
+      {"ScheduleNetOverTheLimit", "SCHEDULE.BBS",
+       DosLines({"NET=123 " + atLimit + "9", "NODE=456"}), "raises"},
+      {"ScheduleLongNode", "SCHEDULE.BBS", DosLines({"NET=123", "NODE=456" + comment}), "raises"},
+      {"ScheduleLongNetComment", "SCHEDULE.BBS", DosLines({"NET" + comment, "NODE=456"}), "raises"},
+      {"AreaWithALongComment", "GTMDIR.BBS", DosLines({"01~" + area + ", " + comment}), area},
+      {"AreaAfterALongComment", "GTMDIR.BBS",
+       DosLines({"; " + comment, "  ~" + comment, "01~" + area + " " + comment}), area},
+      {"AreaAfterLongBlanks", "GTMDIR.BBS",
+       DosLines({"01" + std::string(70000, ' ') + "~X,", "02~" + area + ","}), "raises"},
+      {"AreaWithNoEnd", "GTMDIR.BBS", DosLines({"01~" + comment, "02~" + area + ","}), "raises"},
+  };
+  for (const std::size_t buffer : {3u, 4096u, 65536u}) {
+    for (const Case& c : cases) {
+      lineReaderSettings.bufferSize = buffer;
+      HostFiles host;
+      host.dir.Write(c.file, c.bytes);
+      HostFileCache cache;
+      const auto answer = [&](bool kept) {
+        if (std::string(c.file) == "SCHEDULE.BBS") {
+          return kept ? ScheduleAddressRestOfLine(cache, host.host()) + " " +
+                            ScheduleAddressThreeChars(cache, host.host())
+                      : ScheduleAddressRestOfLine(host.host()) + " " +
+                            ScheduleAddressThreeChars(host.host());
+        }
+        std::string directory = "none";
+        if (kept) {
+          FindMessageArea(cache, host.host(), directory);
+        } else {
+          FindMessageArea(host.host(), directory);
+        }
+        return directory;
+      };
+      for (const bool kept : {false, true}) {
+        if (c.answer == "raises") {
+          const RunError error = RaisedBy([&] { answer(kept); });
+          EXPECT_EQ(error.words, "Line too long (over 65536 bytes)") << c.name << " " << buffer;
+          EXPECT_EQ(error.status, kExitDataErr) << c.name;
+          EXPECT_NE(error.path.find(c.file), std::string::npos) << error.path;
+        } else {
+          EXPECT_EQ(answer(kept), c.answer) << c.name << " " << buffer << " " << kept;
+        }
+      }
+      // telvo --check lists the areas by the same reading.
+      if (std::string(c.file) == "GTMDIR.BBS" && c.answer != "raises") {
+        const std::vector<MessageAreaName> listed = ListedMessageAreas(host.host());
+        ASSERT_EQ(listed.size(), 1u) << c.name;
+        EXPECT_EQ(listed[0].directory, area) << c.name;
+      }
+    }
+  }
+  lineReaderSettings = {};
 }
 
 }  // namespace
