@@ -33,12 +33,11 @@ RunError ErrnoError(int err, const std::string& path, bool forWriting) {
     case ENOTDIR:
     case ENAMETOOLONG:
       return RunError("Path not found", path, kExitNoInput);
-    // An input that is there but cannot be read is EX_NOINPUT; an output that cannot be written
-    // EX_CANTCREAT.
+    // One wording whichever the direction, the DOS run-time's: an input that is there but cannot
+    // be read is EX_NOINPUT, an output that cannot be written EX_CANTCREAT.
     case EACCES:
     case EPERM:
-      return forWriting ? RunError("Permission denied", path, kExitCantCreat)
-                        : RunError("File access denied", path, kExitNoInput);
+      return RunError("File access denied", path, forWriting ? kExitCantCreat : kExitNoInput);
     case EROFS:
       return RunError("Disk is write-protected", path, kExitCantCreat);
     case EISDIR:

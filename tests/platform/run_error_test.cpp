@@ -22,7 +22,8 @@ TEST(RunErrorWords, SystemErrorsMapToWordsAndStatuses) {
   };
   for (Case c :
        {Case{ENOENT, false, "File not found", 66}, Case{ENOTDIR, false, "Path not found", 66},
-        Case{EACCES, true, "Permission denied", 73}, Case{EACCES, false, "File access denied", 66},
+        Case{EACCES, true, "File access denied", 73}, Case{EACCES, false, "File access denied", 66},
+        Case{EPERM, true, "File access denied", 73}, Case{EPERM, false, "File access denied", 66},
         Case{EISDIR, true, "File access denied", 73}, Case{EISDIR, false, "File access denied", 66},
         Case{ENOSPC, true, "Disk full", 74}, Case{EFBIG, true, "File too large", 74},
         Case{EIO, true, "Disk write error", 74}, Case{EIO, false, "Disk read error", 74}}) {
