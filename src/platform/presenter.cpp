@@ -39,6 +39,7 @@
 #include "platform/signals.h"
 #include "platform/terminal_caps.h"
 #include "platform/terminal_frame.h"
+#include "platform/transcript.h"
 
 namespace telvo {
 
@@ -158,7 +159,8 @@ bool StartPresenter() {
   if (f.running.load()) return true;
   if (isatty(kTerminalFd) != 1) return false;
   const char* term = std::getenv("TERM");
-  if (term == nullptr || !LoadTerminalCaps(term, p.caps, LocaleUsesUtf8())) return false;
+  if (term == nullptr || !LoadTerminalCaps(term, p.caps, LocaleUsesUtf8(), ColourWanted()))
+    return false;
   if (!PrepareHandBack(p.caps.handBack)) return false;
 
   p.ours.reset();
@@ -206,6 +208,7 @@ void StopPresenter() {
       HoldStandardError(false);
     }
   }
+  PrintKeptTranscript();  // the record of the run first, then what went wrong
   PrintHeldLines();
 }
 

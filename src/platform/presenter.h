@@ -9,8 +9,9 @@ namespace telvo {
 // False, and nothing done, when there is no screen.
 bool StartPresenter();
 
-// Shows the last state of video memory, hands the terminal back as it was found, stops the thread
-// and prints what was held back of standard error (held_stderr.h). Safe to call when not
+// Shows the last state of video memory, hands the terminal back as it was found, stops the thread,
+// prints the plain lines of the run kept while the screen was up (transcript.h) and then what was
+// held back of standard error (held_stderr.h). Safe to call when not
 // started, and twice.
 void StopPresenter();
 

@@ -1,9 +1,12 @@
 // Plain lines on standard output for the run without a screen.
 #include "platform/transcript.h"
 
+#include <errno.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -117,10 +120,51 @@ std::string PrintableReport(const std::string& words, const std::string& path) {
   return shown + ": " + ShortenedInMiddle(PrintableText(path), kReportPathLimit);
 }
 
-void TranscriptLine(const std::string& cp437Text) {
-  if (ScreenPresent()) return;
-  std::string line = Cp437ToUtf8Line(cp437Text) + "\n";
-  WriteAll(STDOUT_FILENO, line.data(), line.size());  // best effort: a closed pipe is no error
+namespace {
+
+// The lines kept while the screen is up, and what became of standard output. Constant-initialized,
+// so it outlives every exit hook (StopPresenter's at exit prints from it).
+struct KeptTranscript {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  std::atomic<bool> quiet = false;
+  std::atomic<int> lostErrno = 0;
+};
+
+constinit KeptTranscript kept;
+
+// Writes the UTF-8 line to standard output; the first failure's error number is remembered.
+void PrintTranscriptLine(const std::string& utf8Line) {
+  if (!WriteAll(STDOUT_FILENO, utf8Line.data(), utf8Line.size())) {
+    int none = 0;
+    kept.lostErrno.compare_exchange_strong(none, errno != 0 ? errno : EIO);
+  }
 }
+
+}  // namespace
+
+void TranscriptLine(const std::string& cp437Text) {
+  if (kept.quiet.load()) return;
+  std::string line = Cp437ToUtf8Line(cp437Text) + "\n";
+  if (ScreenPresent()) {
+    std::lock_guard lock(kept.mutex);
+    kept.lines.push_back(std::move(line));
+    return;
+  }
+  PrintTranscriptLine(line);
+}
+
+void SetQuietTranscript(bool quiet) { kept.quiet.store(quiet); }
+
+void PrintKeptTranscript() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(kept.mutex);
+    lines.swap(kept.lines);
+  }
+  for (const std::string& line : lines) PrintTranscriptLine(line);
+}
+
+int LostStandardOutput() { return kept.lostErrno.load(); }
 
 }  // namespace telvo

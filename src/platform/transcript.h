@@ -1,5 +1,8 @@
 // The run without a screen: each notice, error line and request line the screen would show is
-// printed to standard output as one plain UTF-8 line, control characters replaced.
+// printed to standard output as one plain UTF-8 line, control characters replaced. While the
+// screen is up the same lines are kept, and printed after the hand-back, so the terminal's
+// scroll-back keeps a record of what the run did. A quiet run prints none of them. A write to
+// standard output that fails is remembered, for the run's end to report.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +10,20 @@
 
 namespace telvo {
 
-// Prints the code page 437 text as one UTF-8 line when there is no screen; nothing otherwise.
+// Prints the code page 437 text as one UTF-8 line when there is no screen; keeps it for
+// PrintKeptTranscript while the screen is up; does nothing in a quiet run.
 void TranscriptLine(const std::string& cp437Text);
+
+// From now on TranscriptLine prints and keeps nothing (true: --quiet), or does (false).
+void SetQuietTranscript(bool quiet);
+
+// Prints the lines kept while the screen was up, in the order they came, and forgets them. For
+// the presenter, once it has handed the terminal back.
+void PrintKeptTranscript();
+
+// The error number of the first write to standard output that failed (a full disk under a log
+// file, a closed pipe), or 0 when every line reached it.
+int LostStandardOutput();
 
 // The code page 437 text as UTF-8 for plain output: control characters become their glyphs'
 // printable stand-ins, never raw bytes.

@@ -53,6 +53,17 @@ void ClosingReport(const RunContext& run) {
                              ResolveDosPath(run.ownDir + "\\" + run.listFile)));
 }
 
+// A standard output that lost lines of the run (a full disk under a log file): one line on
+// standard error, and 74 for a run that would otherwise end with 0. The run's own end comes
+// first: the messages are written and stay as they are.
+int ReportLostOutput(int status) {
+  const int lost = LostStandardOutput();
+  if (lost == 0) return status;
+  const RunError error = ErrnoError(lost, "standard output", true);
+  ReportLine("telvo: " + PrintableReport(error.words, error.path));
+  return status == kExitOk ? error.status : status;
+}
+
 int EndEarly(const RunContext& run, const RunError& error) {
   CLOCK(0);
   StopPresenter();
@@ -61,7 +72,7 @@ int EndEarly(const RunContext& run, const RunError& error) {
     ReportLine("telvo: " + PrintableReport(error.followUpWords, error.followUpPath));
   }
   ClosingReport(run);
-  return FinalStatus(error);
+  return ReportLostOutput(FinalStatus(error));
 }
 
 // The ends that the options ask for instead of a run: --help, --version, an option that does
@@ -72,7 +83,7 @@ int EndByOptions(const ProgramOptions& options) {
     return kExitUsage;
   }
   try {
-    WriteStandardOutput(options.end == OptionsEnd::kHelp ? HelpText() : VersionLine());
+    WriteStandardOutput(options.end == OptionsEnd::kHelp ? HelpText() : VersionText());
   } catch (const RunError& error) {
     ReportLine("telvo: " + PrintableReport(error.words, error.path));
     return error.status;
@@ -113,6 +124,7 @@ int MainFlow(int argc, char** argv) {
   InstallStopSignals();
   // The check reads the base and prints what it finds; it never takes the terminal.
   if (options.end == OptionsEnd::kCheck) return CheckRun(options.areas);
+  SetQuietTranscript(options.quiet);
   RunContext run;
   run.dryRun = options.dryRun;
   int status = kExitOk;
@@ -125,7 +137,7 @@ int MainFlow(int argc, char** argv) {
   }
   StopPresenter();
   ClosingReport(run);
-  return status;
+  return ReportLostOutput(status);
 }
 
 }  // namespace telvo

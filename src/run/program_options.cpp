@@ -31,6 +31,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
       check = true;
     } else if (word == "--dry-run") {
       options.dryRun = true;
+    } else if (word == "--quiet") {
+      options.quiet = true;
     } else {
       options.end = OptionsEnd::kUsageError;
       options.unknown = word;
@@ -46,7 +48,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
 }
 
 std::string HelpText() {
-  return R"(Usage: telvo [--dry-run] [--] DAY [/T:TEXTLIST] [/N:LISTFILE | ADDRESS...]
+  return R"(Usage: telvo [--dry-run] [--quiet] [--] DAY [/T:TEXTLIST]
+             [/N:LISTFILE | ADDRESS...]
        telvo --check [--] [AREA...]
        telvo --help | --version
 
@@ -71,6 +74,8 @@ text lists lie in OMBPATH.
 Options (before DAY):
   --dry-run  the whole run, every look-up and check, writing and creating
              nothing; prints each request that would be written
+  --quiet    print only notices and errors (on standard error): no line of
+             the run on standard output; on a terminal the screen still shows
   --check    check the message base, writing nothing: every area GTMDIR.BBS
              names, or each AREA (its number as GTMDIR.BBS writes it, 01, or
              its directory); prints each disagreement with its file and offset
@@ -99,8 +104,15 @@ The files read and written, and examples for cron and systemd: man telvo
 )";
 }
 
-// The version number and ß in UTF-8.
-std::string VersionLine() { return std::string("telvo ") + kVersionTextUtf8 + "\n"; }
+// The version number and ß in UTF-8; the copyright and licence of LICENSE and doc/copyright.
+std::string VersionText() {
+  return std::string("telvo ") + kVersionTextUtf8 +
+         "\n"
+         "Copyright (C) 1994-2026 Orrin Telvane\n"
+         "License MIT (Expat): <https://spdx.org/licenses/MIT.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string UsageErrorLine(const std::string& option) {
   return "telvo: " + PrintableReport("no such option", option) +

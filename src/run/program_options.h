@@ -1,6 +1,6 @@
 // The program's own options, which come before the day word and begin with "--" (no day word
-// does): --help, --version, --dry-run, --check, and "--" alone to end them. They never change what
-// a day word, switch or address means.
+// does): --help, --version, --dry-run, --quiet, --check, and "--" alone to end them. They never
+// change what a day word, switch or address means.
 #pragma once
 
 #include <string>
@@ -21,6 +21,8 @@ enum class OptionsEnd {
 struct ProgramOptions {
   OptionsEnd end = OptionsEnd::kRun;
   bool dryRun = false;  // --dry-run: the whole run, with nothing written or created
+  bool quiet = false;   // --quiet: no plain lines of the run on standard output, only the
+                        // notices and errors on standard error (a screen still shows)
   int firstWord = 1;    // index in argv of the first word of the command tail (the day word)
   std::string unknown;  // the option that does not exist, for kUsageError
   std::vector<std::string> areas;  // for kCheck: the words after the options, the areas to check
@@ -28,17 +30,20 @@ struct ProgramOptions {
 
 // Reads argv[1], argv[2], ... while they begin with "--", in order: --help or --version ends the
 // reading with that action, an option that does not exist ends it with kUsageError, "--" ends it
-// and is skipped, --dry-run sets dryRun, --check makes the end kCheck once the reading is over.
-// The first argument that does not begin with "--" (the day word, or an empty argument) ends it
-// and is the first word of the command tail; with --check, it and every word after it are areas.
+// and is skipped, --dry-run sets dryRun, --quiet sets quiet, --check makes the end kCheck once the
+// reading is over. The first argument that does not begin with "--" (the day word, or an empty
+// argument) ends it and is the first word of the command tail; with --check, it and every word
+// after it are areas.
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv);
 
 // The usage text of --help, in UTF-8 and ending with a line feed: synopsis, day words, modes,
 // options, environment, exit statuses and a pointer to the manual page.
 std::string HelpText();
 
-// The line of --version, "telvo 1.05ß" in UTF-8 and a line feed, made from the build's version.
-std::string VersionLine();
+// The text of --version in UTF-8, the GNU way: the line "telvo 1.05ß" (made from the build's
+// version), then the copyright line, the licence (MIT, Expat) and the no-warranty line, each
+// ending with a line feed.
+std::string VersionText();
 
 // The one line of standard error for an option that does not exist, without a line feed; the
 // option is shown as a report shows a path (control characters as glyphs, a very long one

@@ -1,5 +1,6 @@
 // The program's own options, on build/telvo as a user runs it: --help and --version need no
-// environment and take no terminal, an option that does not exist is a one-line usage error (64),
+// environment and take no terminal, --quiet leaves only standard error's lines, an option that does
+// not exist is a one-line usage error (64),
 // "--" ends the options, and after the options every word means what it always meant. Each case
 // also checks that the sample host is left as it was, unless the run writes requests.
 #include "run/program_options.h"
@@ -15,6 +16,13 @@ namespace telvo::test {
 namespace {
 
 const std::string kUsageError = "telvo: no such option: --bogus (telvo --help lists the options)\n";
+
+// The notice of a first word that is no day word: the run goes on to "Nothing done".
+std::string NoDayWord(const std::string& word) {
+  return "telvo: notice: " + word +
+         " is no day word, so its day never comes; the day words are NOW, 1 to 31, SUN MON TUE "
+         "WED THU FRI SAT\n";
+}
 
 struct OptionsCase {
   std::string name;
@@ -43,7 +51,14 @@ std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& 
 
 std::vector<OptionsCase> Cases() {
   const std::string help = HelpText();
-  const std::string version = "telvo 1.05\xC3\x9F\n";
+  // The GNU form: the first line as it always was (scripts and packaging read it), then the
+  // copyright, the licence of LICENSE and the no-warranty line.
+  const std::string version =
+      "telvo 1.05\xC3\x9F\n"
+      "Copyright (C) 1994-2026 Orrin Telvane\n"
+      "License MIT (Expat): <https://spdx.org/licenses/MIT.html>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
   const std::string notToday = "Today is MONDAY, Nothing done\n";  // the run's date is a Monday
   return {
       {.name = "Help", .args = {"--help"}, .environment = false, .out = help},
@@ -51,6 +66,15 @@ std::vector<OptionsCase> Cases() {
       {.name = "HelpAfterDryRun", .args = {"--dry-run", "--help", "NOW", "123/045"}, .out = help},
       {.name = "Version", .args = {"--version"}, .environment = false, .out = version},
       {.name = "VersionBeforeHelp", .args = {"--version", "--help"}, .out = version},
+      {.name = "VersionAfterQuiet", .args = {"--quiet", "--version"}, .out = version},
+      {.name = "HelpAfterQuiet", .args = {"--quiet", "--help"}, .out = help},
+      {.name = "QuietNothingDone", .args = {"--quiet", "TUE"}},
+      {.name = "QuietDryRunNothingDone", .args = {"--dry-run", "--quiet", "TUE"}},
+      {.name = "QuietThenDoubleDash", .args = {"--quiet", "--", "TUE"}},
+      {.name = "UnknownAfterQuiet",
+       .args = {"--quiet", "--bogus", "NOW"},
+       .status = 64,
+       .err = kUsageError},
       {.name = "Unknown", .args = {"--bogus", "NOW", "123/045"}, .status = 64, .err = kUsageError},
       {.name = "UnknownWithoutEnvironment",
        .args = {"--bogus"},
@@ -78,10 +102,16 @@ std::vector<OptionsCase> Cases() {
        .status = 64,
        .err = "telvo: no such option: --\xE2\x86\x90[2J (telvo --help lists the options)\n"},
       // After the options every word is the run's: a day word, a switch or an address.
-      {.name = "DoubleDashMakesTheNextWordTheDayWord", .args = {"--", "--help"}, .out = notToday},
+      {.name = "DoubleDashMakesTheNextWordTheDayWord",
+       .args = {"--", "--help"},
+       .out = notToday,
+       .err = NoDayWord("--HELP")},
       {.name = "OptionAfterTheDayWordIsNoOption", .args = {"TUE", "--help"}, .out = notToday},
-      {.name = "SingleDashIsNoOption", .args = {"-h"}, .out = notToday},
-      {.name = "EmptyFirstWordEndsTheOptions", .args = {"", "--help"}, .out = notToday},
+      {.name = "SingleDashIsNoOption", .args = {"-h"}, .out = notToday, .err = NoDayWord("-H")},
+      {.name = "EmptyFirstWordEndsTheOptions",
+       .args = {"", "--help"},
+       .out = notToday,
+       .err = NoDayWord("--HELP")},
   };
 }
 
@@ -177,6 +207,73 @@ TEST(ProgramOptionsRun, OutputOnAFullDiskIsAnOutputError) {
     EXPECT_EQ(result.err, "telvo: Disk full: standard output\n") << args[0];
     EXPECT_EQ(ChangedFiles(before, host.drive.path()), std::vector<std::string>{}) << args[0];
   }
+}
+
+// Two runs of the same words on two fresh copies of the sample host: the first as it always
+// runs, the second with other options or another standard output.
+struct TwinRuns {
+  RunResult plain;
+  RunResult other;
+  bool sameFiles = false;  // the second run left the host's files exactly as the first did
+};
+
+TwinRuns RunTwice(const std::vector<std::string>& words, const std::vector<std::string>& options,
+                  const std::string& otherStdout = "") {
+  SampleHost first;
+  SampleHost second;
+  std::vector<std::string> otherArgs = options;
+  otherArgs.insert(otherArgs.end(), words.begin(), words.end());
+  TwinRuns runs;
+  runs.plain = RunProgram(TELVO_BINARY, words, first.Environment("2026-12-07 10:00:00"),
+                          first.scratch.path());
+  runs.other = RunProgram(TELVO_BINARY, otherArgs, second.Environment("2026-12-07 10:00:00"),
+                          second.scratch.path(), otherStdout);
+  runs.sameFiles = ChangedFiles(Snapshot(first.drive.path()), second.drive.path()).empty();
+  // Paths in the lines of standard error name the host: the second's are written as the first's.
+  std::string& err = runs.other.err;
+  for (std::size_t at = err.find(second.root()); at != std::string::npos;
+       at = err.find(second.root(), at + first.root().size())) {
+    err.replace(at, second.root().size(), first.root());
+  }
+  return runs;
+}
+
+// The words of runs that print lines on standard output: requests written, nothing to do today.
+const std::vector<std::vector<std::string>> kPrintingRuns = {{"NOW", "123/045", "234/567"},
+                                                             {"TUE"}};
+
+// --quiet takes every line off standard output and changes nothing else: the same files, the
+// same lines on standard error, the same status.
+TEST(ProgramOptionsRun, QuietPrintsOnlyStandardError) {
+  for (const auto& words : kPrintingRuns) {
+    const TwinRuns runs = RunTwice(words, {"--quiet"});
+    EXPECT_NE(runs.plain.out, "") << words[0];  // the plain run printed something to take away
+    EXPECT_EQ(runs.other.out, "") << words[0];
+    EXPECT_EQ(runs.other.err, runs.plain.err) << words[0];
+    EXPECT_EQ(runs.other.status, runs.plain.status) << words[0];
+    EXPECT_TRUE(runs.sameFiles) << words[0];
+  }
+}
+
+// A standard output that cannot take the run's lines (a full disk under a log file) ends the run
+// with 74 and one line more on standard error, after the run has done all it does: the requests
+// are written as by the run whose lines were kept.
+TEST(ProgramOptionsRun, LostStandardOutputEndsWith74) {
+  for (const auto& words : kPrintingRuns) {
+    const TwinRuns runs = RunTwice(words, {}, "/dev/full");
+    EXPECT_EQ(runs.plain.status, 0) << words[0] << " " << runs.plain.err;
+    EXPECT_EQ(runs.other.status, 74) << words[0] << " " << runs.other.err;
+    EXPECT_EQ(runs.other.err, runs.plain.err + "telvo: Disk full: standard output\n") << words[0];
+    EXPECT_TRUE(runs.sameFiles) << words[0];
+  }
+}
+
+// A quiet run writes nothing to standard output, so a full disk under it loses nothing.
+TEST(ProgramOptionsRun, QuietRunOnAFullDiskLosesNothing) {
+  const TwinRuns runs = RunTwice({"NOW", "123/045"}, {"--quiet"}, "/dev/full");
+  EXPECT_EQ(runs.other.status, 0) << runs.other.err;
+  EXPECT_EQ(runs.other.err, "");
+  EXPECT_TRUE(runs.sameFiles);
 }
 
 }  // namespace

@@ -30,6 +30,29 @@ TEST(ProgramOptionsText, FirstWordAndDryRun) {
   }
 }
 
+// --quiet sets quiet wherever it stands among the options, and is a word of the run after them.
+TEST(ProgramOptionsText, Quiet) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool quiet;
+    bool dryRun;
+    int firstWord;
+  };
+  for (const Case& c :
+       {Case{{"telvo", "NOW"}, false, false, 1}, Case{{"telvo", "--quiet", "NOW"}, true, false, 2},
+        Case{{"telvo", "--dry-run", "--quiet", "NOW"}, true, true, 3},
+        Case{{"telvo", "--quiet", "--dry-run", "--", "NOW"}, true, true, 4},
+        Case{{"telvo", "--", "--quiet"}, false, false, 2},
+        Case{{"telvo", "NOW", "--quiet"}, false, false, 1}}) {
+    const ProgramOptions options =
+        ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(options.end, OptionsEnd::kRun);
+    EXPECT_EQ(options.quiet, c.quiet) << c.argv.size();
+    EXPECT_EQ(options.dryRun, c.dryRun) << c.argv.size();
+    EXPECT_EQ(options.firstWord, c.firstWord) << c.argv.size();
+  }
+}
+
 // --check makes the end kCheck once the options are read; the words after them are its areas.
 TEST(ProgramOptionsText, CheckAndItsAreas) {
   struct Case {
@@ -65,9 +88,10 @@ TEST(ProgramOptionsText, HelpNamesEverythingWithin80Columns) {
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
     EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
   }
-  for (const char* word : {"NOW", "1 to 31", "SUN MON TUE WED THU FRI SAT", "/T:TEXTLIST",
-                           "/N:LISTFILE", "ADDRESS...", "--dry-run", "--check", "AREA...", "--help",
-                           "--version", "OMBPATH", "GTPATH", "TELVO_DRIVE_C", "man telvo"}) {
+  for (const char* word :
+       {"NOW", "1 to 31", "SUN MON TUE WED THU FRI SAT", "/T:TEXTLIST", "/N:LISTFILE", "ADDRESS...",
+        "--dry-run", "--quiet", "--check", "AREA...", "--help", "--version", "OMBPATH", "GTPATH",
+        "TELVO_DRIVE_C", "man telvo"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
