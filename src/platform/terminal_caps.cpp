@@ -8,6 +8,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -168,7 +169,12 @@ bool LocaleUsesUtf8() {
   return utf8;
 }
 
-bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8) {
+bool ColourWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || noColour[0] == '\0';
+}
+
+bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8, bool colour) {
   if (term.empty() || term == "dumb") return false;
   int status = 0;
   if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0) return false;
@@ -191,7 +197,7 @@ bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8) {
     std::string cnorm = Str("cnorm");
     std::string clear = Str("clear");
     if (clear.empty()) clear = Param(cup, 0, 0) + Str("ed");
-    pens.colours = ColoursOf(pens.setaf, pens.setab);
+    pens.colours = colour ? ColoursOf(pens.setaf, pens.setab) : 0;
     pens.direct = pens.colours != 0 && TakesDirectColour();
     caps.colours = pens.colours;
     caps.directColour = pens.direct;

@@ -54,9 +54,15 @@ struct TerminalCaps {
 };
 
 // The terminal type as the presenter can drive it, with glyphs for a UTF-8 or a non-UTF-8
-// character set. False (no screen) when term is empty or "dumb", terminfo does not know it, or it
-// cannot address the cursor.
-[[nodiscard]] bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true);
+// character set. Without colour (colour false: NO_COLOR) the pens send no colour at all and take
+// what a terminal without colours takes: bold for a bright foreground, reverse for a background
+// that is not black, blink as always. False (no screen) when term is empty or "dumb", terminfo
+// does not know it, or it cannot address the cursor.
+[[nodiscard]] bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true,
+                                    bool colour = true);
+
+// False when the user asks for no colours: NO_COLOR is set and not empty (no-color.org).
+bool ColourWanted();
 
 // True when the character set of the user's locale (LC_ALL, LC_CTYPE, LANG) is UTF-8.
 bool LocaleUsesUtf8();

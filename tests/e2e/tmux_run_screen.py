@@ -17,6 +17,10 @@ sample host copied to a temporary directory and the date set by faketime (a Mond
   5. A terminal without an alternate screen (TERM=linux): after a run-time error, SIGTERM and an
      orderly end the shell's next output starts in column 1 of a line, and nothing of the run
      screen remains on the terminal. (Ctrl-Z needs a job-control shell: tmux_screen.py.)
+  6. After the hand-back the lines a plain run prints for the run (its record: the requests, the
+     notice, the error lines) stand on the terminal as whole lines before the shell's next
+     output, with an alternate screen and without; a --quiet run shows its screen but leaves no
+     record. NO_COLOR (set, not empty) draws the screen with no colour, bold and reverse still.
 
 Every wait polls capture-pane until the screen shows what is expected or a deadline passes.
 
@@ -51,6 +55,11 @@ def screen():
     rows = tmux("capture-pane", "-p", "-t", "run").split("\n")[:25]
     rows += [""] * (25 - len(rows))
     return [row.ljust(80) for row in rows]
+
+
+def lines():
+    """The pane's lines with the terminal's wraps joined (a record line is longer than 80)."""
+    return [line.rstrip() for line in tmux("capture-pane", "-p", "-J", "-t", "run").split("\n")]
 
 
 def at(rows, row, column, length):
@@ -100,7 +109,7 @@ def tmux_kill():
 class Run:
     """One run of telvo in a fresh tmux session on a fresh copy of the sample host."""
 
-    def __init__(self, args, unset=(), term=None):
+    def __init__(self, args, unset=(), term=None, extra=None):
         self.root = tempfile.mkdtemp(prefix="telvo-tmux-")
         roots.append(self.root)
         shutil.copytree(os.path.join(SOURCE, "examples", "drive_c"), self.root, dirs_exist_ok=True)
@@ -117,6 +126,7 @@ class Run:
             del env[name]
         if term is not None:
             env["TERM"] = term
+        env.update(extra or {})
         command = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
         command += " " + " ".join(shlex.quote(a) for a in [TELVO] + args)
         self.script = ("%s & echo $! > %s; wait $!; echo $? > %s; echo NEXT-OUTPUT; exec sleep 3600"
@@ -192,6 +202,36 @@ def serve_fifo(fifo, data):
     os.close(fd)
 
 
+def check_record(what, record):
+    """The record lines stand on the terminal after the hand-back, each a whole line from column
+    1, in order, just before the shell's next output (record empty: no line of the run at all)."""
+    wait_for("the shell's next output", lambda r: any("NEXT-OUTPUT" in row for row in r))
+    shown = lines()
+    before = shown[:shown.index("NEXT-OUTPUT")] if "NEXT-OUTPUT" in shown else shown
+    before = [line for line in before if line and not line.startswith("telvo: ")]
+    check("%s: the record stands before the next output: %r" % (what, record), before == record)
+
+
+def colour_parameters(captured):
+    """The SGR parameters of colours (not the default colours 39 and 49) in a capture-pane -e."""
+    found = set()
+    for params in re.findall(r"\x1b\[([0-9;:]*)m", captured):
+        parts = params.replace(":", ";").split(";")
+        for i, part in enumerate(parts):
+            if part in ("38", "48"):
+                found.add(part)
+            elif part.isdigit() and (30 <= int(part) <= 37 or 40 <= int(part) <= 47
+                                     or 90 <= int(part) <= 97 or 100 <= int(part) <= 107):
+                found.add(part)
+    return found
+
+
+def attribute_parameters(captured):
+    """Every SGR parameter in a capture-pane -e."""
+    return {part for params in re.findall(r"\x1b\[([0-9;:]*)m", captured)
+            for part in params.replace(":", ";").split(";")}
+
+
 def weekday_run():
     print("-- MON 123/045 234/567 on a Monday")
     run = Run(["MON", "123/045", "234/567"])
@@ -237,8 +277,36 @@ def weekday_run():
           ["Written by Orrin Telvane", "Board: Lantern Rock BBS, 999/001",
            "Data line: (802) 555-0142, 24 hrs"])
     check("run screen gone with the banner", "Cyril Ambler" not in "".join(rows))
+    check("the screen in colour", colour_parameters(tmux("capture-pane", "-p", "-e", "-t", "run")))
     run.check_handed_back(0)
     check("two messages written", run.records() == 49)
+    check_record("weekday run", [
+        "Sender Mara Quill, Receiver Ben Okafor, Net/Node 123/045: Writing Msg #48 To Ben Okafor",
+        "Sender Mara Quill, Receiver Cyril Ambler, Net/Node 234/567: Writing Msg #49 To Cyril Ambler"])
+
+
+def no_colour_run():
+    print("-- NO_COLOR=1 MON 123/045 on a Monday")
+    run = Run(["MON", "123/045"], extra={"NO_COLOR": "1"})
+    run.start()
+    rows = wait_for("the report", lambda r: any("Writing Msg #48 To Ben Okafor" in row for row in r))
+    captured = tmux("capture-pane", "-p", "-e", "-t", "run")
+    check("the run screen shows", "TELVO v1.05ß" in "".join(rows))
+    check("no colour on the screen: %s" % sorted(colour_parameters(captured)),
+          not colour_parameters(captured))
+    check("bold and reverse stand in", {"1", "7"} <= attribute_parameters(captured))
+    run.check_handed_back(0)
+    check("one message written", run.records() == 48)
+
+
+def quiet_run():
+    print("-- --quiet MON 123/045 on a Monday")
+    run = Run(["--quiet", "MON", "123/045"])
+    run.start()
+    wait_for("the report", lambda r: any("Writing Msg #48 To Ben Okafor" in row for row in r))
+    run.check_handed_back(0)
+    check("one message written", run.records() == 48)
+    check_record("quiet run", [])
 
 
 def not_the_day_run():
@@ -254,6 +322,7 @@ def not_the_day_run():
     wait_for("the closing banner", lambda r: "Thank You For Using TELVO" in r[7])
     run.check_handed_back(0)
     check("nothing written", run.records() == 47)
+    check_record("not the day", ["Today is MONDAY, Nothing done"])
 
 
 def setup_error_run():
@@ -268,6 +337,7 @@ def setup_error_run():
     wait_for("the closing banner", lambda r: "Thank You For Using TELVO" in r[7])
     run.check_handed_back(78)
     check("nothing written", run.records() == 47)
+    check_record("OMBPATH not set", [first.strip(), second.strip()])
 
 
 def missing_host_file_run():
@@ -305,15 +375,18 @@ def stopped_run(args, waiting_for, shown, signum, records):
 RUN_SCREEN_MARKS = ("\u2551", "\u2550", "\u2554", "\u255d", "TELVO", "Sender", "Writing Msg")
 
 
-def check_clean_terminal(what, rows, allowed=()):
-    """Nothing of the run screen stands on the terminal, lines in allowed apart."""
-    left = [row.rstrip() for row in rows if row.strip() and not any(a in row for a in allowed)]
+def check_clean_terminal(what, rows, allowed=(), record=()):
+    """Nothing of the run screen stands on the terminal, lines in allowed and the record's whole
+    lines apart."""
+    left = [row.rstrip() for row in rows if row.strip() and not any(a in row for a in allowed)
+            and row.rstrip() not in record]
     check("%s: nothing of the run screen remains" % what,
           not any(mark in row for row in left for mark in RUN_SCREEN_MARKS))
 
 
-def check_next_output(what, run, status, report=None):
-    """The shell's next output (NEXT-OUTPUT) starts in column 1, after the report if any."""
+def check_next_output(what, run, status, report=None, record=()):
+    """The shell's next output (NEXT-OUTPUT) starts in column 1, after the report if any, and
+    the record's lines stand before it."""
     run.check_handed_back(status)
     rows = wait_for("the shell's next output", lambda r: any("NEXT-OUTPUT" in row for row in r))
     line = [row for row in rows if "NEXT-OUTPUT" in row][0]
@@ -321,7 +394,8 @@ def check_next_output(what, run, status, report=None):
     if report is not None:
         check("%s: report %r from column 1" % (what, report),
               any(row.startswith(report) for row in rows))
-    check_clean_terminal(what, rows, allowed=("NEXT-OUTPUT", "telvo: "))
+    check_record(what, list(record))
+    check_clean_terminal(what, lines(), allowed=("NEXT-OUTPUT", "telvo: "), record=record)
 
 
 def no_alternate_screen_runs():
@@ -337,13 +411,15 @@ def no_alternate_screen_runs():
     run.start()
     wait_for("the report", lambda r: any("Writing Msg #48" in row for row in r))
     os.kill(run.pid(), signal.SIGTERM)
-    check_next_output("SIGTERM", run, 128 + signal.SIGTERM, report="telvo: Stopped by signal")
+    check_next_output("SIGTERM", run, 128 + signal.SIGTERM, report="telvo: Stopped by signal",
+                      record=["Sender Mara Quill, Receiver Ben Okafor, Net/Node 123/045: "
+                              "Writing Msg #48 To Ben Okafor"])
 
     print("-- TERM=linux: an orderly end")
     run = Run(["TUE", "123/045"], term="linux")
     run.start()
     wait_for("the closing banner", lambda r: any("Thank You For Using TELVO" in row for row in r))
-    check_next_output("orderly end", run, 0)
+    check_next_output("orderly end", run, 0, record=["Today is MONDAY, Nothing done"])
 
 
 if __name__ == "__main__":
@@ -358,6 +434,8 @@ if __name__ == "__main__":
                     signal.SIGINT, 47)
         stopped_run(["MON"], "the closing banner", "Thank You For Using TELVO", signal.SIGHUP, 47)
         no_alternate_screen_runs()
+        no_colour_run()
+        quiet_run()
     except SystemExit as stop:
         if stop.code not in (None, 0, 1):
             failures.append(str(stop.code))

@@ -46,6 +46,46 @@ TEST(TerminalCaps, ColoursSwapRedAndBlueAndFallBackToBold) {
   EXPECT_EQ(Load("vt100").colours, 0);
 }
 
+// Without colour (NO_COLOR) no pen sends a colour, whatever the terminal takes; bold and reverse
+// stand in as on a terminal without colours, so frames and error lines stay apart from the rest.
+TEST(TerminalCaps, NoColourSendsNoColourButBoldAndReverse) {
+  for (const char* term : {"xterm-256color", "xterm-direct", "xterm", "linux", "vt100"}) {
+    TerminalCaps caps;
+    ASSERT_TRUE(LoadTerminalCaps(term, caps, true, false)) << term;
+    EXPECT_EQ(caps.colours, 0) << term;
+    EXPECT_FALSE(caps.directColour) << term;
+    for (int attr = 0; attr < 256; ++attr) {
+      const std::string& pen = caps.pen[static_cast<std::size_t>(attr)];
+      for (const char* colour : {"\x1b[3", "\x1b[4", "\x1b[9", "\x1b[10", "38;", "48;", ";3", ";4"})
+        EXPECT_EQ(pen.find(colour), std::string::npos) << term << " attribute " << attr;
+    }
+  }
+  TerminalCaps caps;
+  ASSERT_TRUE(LoadTerminalCaps("xterm-256color", caps, true, false));
+  EXPECT_EQ(caps.pen[0x07], "\x1b(B\x1b[m");                       // light grey on black: plain
+  EXPECT_EQ(caps.pen[0x1C], "\x1b(B\x1b[m\x1b[1m\x1b[7m");         // light red on blue
+  EXPECT_EQ(caps.pen[0x9E], "\x1b(B\x1b[m\x1b[5m\x1b[1m\x1b[7m");  // blinking yellow on blue
+  EXPECT_EQ(caps.pen[0x70], "\x1b(B\x1b[m\x1b[7m");                // black on light grey
+}
+
+// NO_COLOR asks for no colours when it is set and not empty, whatever its value.
+TEST(TerminalCaps, NoColourWhenNoColorIsSetAndNotEmpty) {
+  const char* before = std::getenv("NO_COLOR");
+  const std::string saved = before != nullptr ? before : "";
+  for (const auto& [value, wanted] :
+       {std::pair<const char*, bool>{nullptr, true}, {"", true}, {"1", false}, {"0", false}}) {
+    if (value == nullptr)
+      unsetenv("NO_COLOR");
+    else
+      setenv("NO_COLOR", value, 1);
+    EXPECT_EQ(ColourWanted(), wanted) << (value == nullptr ? "unset" : value);
+  }
+  if (before != nullptr)
+    setenv("NO_COLOR", saved.c_str(), 1);
+  else
+    unsetenv("NO_COLOR");
+}
+
 // Every string is ready to send: padding interpreted, never "$<" (vt100 pads nearly all of its).
 TEST(TerminalCaps, PaddingIsInterpretedNeverSent) {
   for (const char* term : {"vt100", "vt220", "xterm", "linux", "ansi"}) {
