@@ -4,8 +4,9 @@
 #
 #   examples/demo.sh [TARGET...]      default targets: 123/045 234/567 456/999
 #
-# In the source tree it builds build/telvo first; installed (share/doc/telvo/examples) it runs
-# the installed telvo.
+# In the source tree it builds build/telvo first; installed (PREFIX/share/doc/telvo/examples) it
+# runs the telvo installed beside it, PREFIX/bin/telvo, whether or not PREFIX/bin is on PATH (else
+# the telvo on PATH). The sample host it makes stays in $TMPDIR (or /tmp), named at the end.
 set -euo pipefail
 examples="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$examples/.." && pwd)"
@@ -13,6 +14,8 @@ if [[ -f "$repo/CMakeLists.txt" ]]; then
   telvo="$repo/build/telvo"
   "$repo/scripts/install-deps"
   (cd "$repo" && cmake --preset default >/dev/null && cmake --build --preset default --target telvo >/dev/null)
+elif [[ -x "$examples/../../../../bin/telvo" ]]; then
+  telvo="$(cd "$examples/../../../../bin" && pwd)/telvo"  # PREFIX/share/doc/telvo/examples
 else
   telvo="$(command -v telvo)" || { echo "demo.sh: telvo is not installed" >&2; exit 1; }
 fi
@@ -45,5 +48,5 @@ for file in "$area"/GTMSGS/*.MES; do
   # 18 hex opens each message; the PC shows it as an up arrow.
   tail -c +$((old + 1)) "$file" | iconv -f CP437 -t UTF-8 | tr -d '\r' | sed 's/\x18/↑/'
 done
-echo "The sample host stays in $root"
+echo "The sample host stays in $root (remove it with: rm -rf '$root')"
 exit "$status"

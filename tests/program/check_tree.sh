@@ -45,4 +45,14 @@ diff -r -x .gitattributes "$source/examples" "$root/$doc/examples" >/dev/null ||
 done
 
 [[ $("$root/usr/bin/telvo" --version) == $("$telvo" --version) ]] || fail "installed telvo --version"
+# The installed demo runs the telvo installed beside it, with nothing of it on PATH, and says where
+# it leaves its host.
+demo_tmp=$(mktemp -d "${TMPDIR:-/tmp}/telvo-demo-test-XXXXXX")
+demo_out=$(TMPDIR="$demo_tmp" PATH=/usr/bin:/bin "$root/$doc/examples/demo.sh" 123/045 2>&1) ||
+  { rm -rf "$demo_tmp"; fail "installed demo.sh: $demo_out"; }
+host=$(find "$demo_tmp" -mindepth 1 -maxdepth 1 -name 'telvo-demo-*')
+rm -rf "$demo_tmp"
+grep -q "^telvo NOW 123/045: exit status 0$" <<<"$demo_out" || fail "installed demo.sh: $demo_out"
+grep -qF "The sample host stays in $host (remove it with: rm -rf '$host')" <<<"$demo_out" ||
+  fail "installed demo.sh does not say where its host stays: $demo_out"
 echo "installed tree below $root is complete"

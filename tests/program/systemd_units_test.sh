@@ -12,6 +12,13 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/telvo-units-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 cp "$source/examples/systemd/telvo.service" "$source/examples/systemd/telvo.timer" "$tmp/"
 grep -q '^ExecStart=/usr/bin/telvo ' "$tmp/telvo.service" || { echo "FAIL: ExecStart=" >&2; exit 1; }
+# The unit waits for the mounts of every host directory it sets.
+mounts=" $(sed -n 's/^RequiresMountsFor=//p' "$tmp/telvo.service") "
+for name in OMBPATH GTPATH TELVO_DRIVE_C; do
+  dir=$(sed -n "s/^Environment=$name=//p" "$tmp/telvo.service")
+  [[ -n "$dir" && "$mounts" == *" $dir "* ]] ||
+    { echo "FAIL: RequiresMountsFor= lacks $name's directory ($dir)" >&2; exit 1; }
+done
 sed -i "s|^ExecStart=/usr/bin/telvo |ExecStart=$telvo |" "$tmp/telvo.service"
 if ! out=$(systemd-analyze verify --man=no "$tmp/telvo.service" "$tmp/telvo.timer" 2>&1) ||
   [[ -n "$out" ]]; then
