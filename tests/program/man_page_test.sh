@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The manual page: mandoc -Tlint -W warning reports nothing, and every exit status the program
-# has (src/platform/run_error.h) is in its EXIT STATUS section and in the --help text.
+# The manual page: mandoc -Tlint -W warning reports nothing, its footer names the version that
+# --version prints, and every exit status the program has (src/platform/run_error.h) is in its
+# EXIT STATUS section and in the --help text.
 # Exits 77 (skipped) without mandoc (scripts/install-deps --tests installs it).
 #
 #   man_page_test.sh SOURCE_DIR TELVO
@@ -21,4 +22,11 @@ for status in $statuses; do
   grep -Eq "(^|[ ,])$status( |,|$)" <<<"$man_items" || fail "exit status $status not in the manual"
   grep -Eq "(^|[ ,])$status( |,|$)" <<<"$help_items" || fail "exit status $status not in --help"
 done
+# The header and footer name the program and its version as --version's first line does, not the
+# "BSD General Commands Manual" of an empty .Os.
+version=$("$telvo" --version | sed -n 1p)
+footer=$(mandoc -Tutf8 "$page" | sed 's/.\x08//g' | grep -v '^ *$' | tail -n 1)
+[[ "$footer" == "$version "*"$version" ]] || fail "footer '$footer' does not name '$version'"
+header=$(mandoc -Tutf8 "$page" | sed 's/.\x08//g' | sed -n 1p)
+[[ "$header" != *BSD* ]] || fail "header '$header' names BSD"
 echo "manual page clean; exit statuses documented: $(echo $statuses)"
