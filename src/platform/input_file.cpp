@@ -81,13 +81,13 @@ std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string&
   }
 }
 
-void CreateIfMissing(const std::string& path) {
+bool CreateIfMissing(const std::string& path) {
   struct stat named {};
   if (lstat(path.c_str(), &named) == 0) {
     // There: only a symbolic link to nothing is an error.
     struct stat target {};
     if (S_ISLNK(named.st_mode) && stat(path.c_str(), &target) != 0) RaiseMissing(path);
-    return;
+    return false;
   }
   int fd;
   while ((fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) < 0 &&
@@ -96,7 +96,7 @@ void CreateIfMissing(const std::string& path) {
   }
   if (fd >= 0) {
     close(fd);
-    return;
+    return true;
   }
   if (errno != EEXIST) {
     if (errno == ENOENT) RaiseMissing(path);
@@ -105,6 +105,7 @@ void CreateIfMissing(const std::string& path) {
   // O_EXCL does not follow a symbolic link: one that names nothing is reported as such.
   struct stat target {};
   if (stat(path.c_str(), &target) != 0 && errno == ENOENT) RaiseMissing(path);
+  return false;
 }
 
 bool ExistsOrCouldBeCreated(const std::string& path) {

@@ -28,9 +28,10 @@ std::size_t ReadInput(int fd, char* buffer, std::size_t size, const std::string&
                       bool canWait);
 
 // Creates the Linux path as an empty file when nothing has that name; leaves a file that is there
-// as it is, without opening it for writing. "Broken symbolic link" when the name is a link to
-// nothing; other failures raise their RunError.
-void CreateIfMissing(const std::string& path);
+// as it is, without opening it for writing. True when it created the file, false when one was
+// there. "Broken symbolic link" when the name is a link to nothing; other failures raise their
+// RunError.
+bool CreateIfMissing(const std::string& path);
 
 // For a dry run: true when the Linux path names something (as CreateIfMissing finds it); false
 // when nothing has that name and creating it would work. Raises what creating it would raise

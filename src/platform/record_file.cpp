@@ -53,7 +53,11 @@ void RecordFile::Open() {
   if (lstat(path_.c_str(), &named) == 0 || stat(ParentDirectory(path_).c_str(), &directory) != 0) {
     RaiseMissing(path_);
   }
-  RaiseRunError("Bad record number", path_, kExitDataErr);  // no file: no records
+  // No file: no records. The base needs its one record first.
+  RaiseRunError(
+      "Bad record number (MESSAGE.CTL is missing: a message area's control file starts "
+      "with one record; head -c 128 /dev/zero > MESSAGE.CTL makes one for a new area)",
+      path_, kExitDataErr);
 }
 
 RecordFile::~RecordFile() {

@@ -106,7 +106,12 @@ int NextMessageNumber(RecordFile& control, int lastAdded, off_t length) {
                   kExitDataErr);
   }
   const long lastRecord = static_cast<long>(length / kRecordSize);
-  if (lastRecord < 1) RaiseRunError("Bad record number", control.path(), kExitDataErr);
+  if (lastRecord < 1) {
+    RaiseRunError(
+        "Bad record number (MESSAGE.CTL holds no record: a message area's control file "
+        "starts with one; head -c 128 /dev/zero > MESSAGE.CTL makes one for a new area)",
+        control.path(), kExitDataErr);
+  }
   const int recorded = RecordNumber(control.Read(lastRecord), kNumberOffset);
   if (recorded < 0) {
     RaiseRunError("Bad message number " + std::to_string(recorded) + " in the last record",

@@ -308,6 +308,10 @@ struct ErrorCase {
   int status = 0;
   std::string errStart;    // how the report on standard error begins
   bool sameOutput = true;  // no request is shown before the end, so the plain lines agree
+  // Lines on standard error before that report that only the dry run, or only the real run,
+  // prints ({root}: its host's drive C:); the rest of standard error agrees.
+  std::string dryErrFirst = {};
+  std::string realErrFirst = {};
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -345,7 +349,12 @@ std::vector<ErrorCase> ErrorCases() {
       {.name = "MissingTextList",
        .args = {"NOW", "/T:NEW.LST", "123/045"},
        .status = 66,
-       .errStart = "telvo: File not found: (an empty name picked from "},
+       .errStart = "telvo: File not found: (an empty name picked from ",
+       .dryErrFirst = "telvo: notice: the text list {root}/TELVO/NEW.LST does not exist; the real "
+                      "run creates it empty, and a request picks an empty name from it\n",
+       .realErrFirst = "telvo: notice: the text list {root}/TELVO/NEW.LST did not exist and was "
+                       "just created empty; name an existing list after /T:, or write into this "
+                       "one the request-text files to pick from, one a line\n"},
       {.name = "TextListInAMissingDirectory",
        .args = {"NOW", "/T:NO\\NEW.LST", "123/045"},
        .status = 66,
@@ -354,7 +363,12 @@ std::vector<ErrorCase> ErrorCases() {
        .args = {"NOW", "/T:GONE.LST", "123/045"},
        .setup = [](SampleHost& host) { host.Write("TELVO/GONE.LST", "C:\\TELVO\\GONE.TXT\r\n"); },
        .status = 66,
-       .errStart = "telvo: File not found: "},
+       .errStart = "telvo: File not found: ",
+       .dryErrFirst = "telvo: dry run: {root}/TELVO/GONE.LST line 1 names no readable file: File "
+                      "not found: {root}/TELVO/GONE.TXT\n"
+                      "telvo: dry run: 1 of 1 line of {root}/TELVO/GONE.LST names no readable "
+                      "file; the real run picks a line at random for each request, so this dry "
+                      "run picks line 1 and ends as the real run would with it\n"},
       {.name = "DamagedControlFile",
        .args = {"NOW", "123/045"},
        .setup =
@@ -368,7 +382,16 @@ std::vector<ErrorCase> ErrorCases() {
        .args = {"NOW", "123/045"},
        .setup = [](SampleHost& host) { WriteBytes(host.area() / "MESSAGE.CTL", ""); },
        .status = 65,
-       .errStart = "telvo: Bad record number: "},
+       .errStart = "telvo: Bad record number (MESSAGE.CTL holds no record: a message area's "
+                   "control file starts with one; head -c 128 /dev/zero > MESSAGE.CTL makes one "
+                   "for a new area): "},
+      {.name = "MissingControlFile",
+       .args = {"NOW", "123/045"},
+       .setup = [](SampleHost& host) { host.Remove("GT/MAIN/MESSAGE.CTL"); },
+       .status = 65,
+       .errStart = "telvo: Bad record number (MESSAGE.CTL is missing: a message area's control "
+                   "file starts with one record; head -c 128 /dev/zero > MESSAGE.CTL makes one "
+                   "for a new area): "},
       {.name = "MissingMessageDirectory",
        .args = {"NOW", "123/045"},
        .setup = [](SampleHost& host) { host.Remove("GT/MAIN/GTMSGS"); },
@@ -421,8 +444,13 @@ TEST_P(DryRunErrors, SameStatusAndWordsAndNothingWritten) {
 
   EXPECT_EQ(run.dry.status, c.status) << run.dry.err;
   EXPECT_EQ(run.real.status, c.status) << run.real.err;
-  EXPECT_TRUE(run.real.err.starts_with(c.errStart)) << run.real.err;
-  EXPECT_EQ(run.AsReal(run.dry.err), run.real.err);
+  const std::string dryFirst = Replaced(c.dryErrFirst, "{root}", run.dryHost.root());
+  const std::string realFirst = Replaced(c.realErrFirst, "{root}", run.realHost.root());
+  ASSERT_TRUE(run.dry.err.starts_with(dryFirst)) << run.dry.err;
+  ASSERT_TRUE(run.real.err.starts_with(realFirst)) << run.real.err;
+  const std::string realRest = run.real.err.substr(realFirst.size());
+  EXPECT_TRUE(realRest.starts_with(c.errStart)) << run.real.err;
+  EXPECT_EQ(run.AsReal(run.dry.err.substr(dryFirst.size())), realRest);
   if (c.sameOutput) {
     EXPECT_EQ(run.dry.out, run.real.out);
   }
@@ -432,6 +460,108 @@ TEST_P(DryRunErrors, SameStatusAndWordsAndNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, DryRunErrors, ::testing::ValuesIn(ErrorCases()),
                          [](const ::testing::TestParamInfo<ErrorCase>& param) {
+                           return param.param.name;
+                         });
+
+// The dry run as a pre-flight of a text list: it checks every line a pick can take (the first
+// 1000), reports each that names no readable file, and ends with the status and report of the
+// worst pick, which the real run also ends with when it picks that line (shown here with a list
+// that holds only that line, so that the real run's pick is sure). Lines past the first 1000 are
+// never picked, so never reported.
+struct PreFlightCase {
+  std::string name;
+  std::vector<std::string> lines;  // of TELVO/TEXTS.LST
+  std::vector<long> bad = {};      // the lines reported, from 1
+  long picked = 0;                 // the line the dry run picks; 0: none reported, status 0
+  int status = 0;
+};
+
+void PrintTo(const PreFlightCase& c, std::ostream* os) { *os << c.name; }
+
+class DryRunPreFlight : public ::testing::TestWithParam<PreFlightCase> {};
+
+TEST_P(DryRunPreFlight, ReportsEveryBadLineAndEndsWithTheWorstPick) {
+  const PreFlightCase& c = GetParam();
+  ASSERT_FALSE(FaketimeLibrary().empty()) << "libfaketimeMT.so.1 not found";
+  const std::vector<std::string> args = {"NOW", "/T:TEXTS.LST", "123/045", "234/567", "345/077"};
+  // Several dry runs: none may end otherwise, whatever the clock seeds.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SampleHost dryHost;
+    dryHost.Write("TELVO/TEXTS.LST", TextList(c.lines));
+    const auto before = Snapshot(dryHost.drive.path());
+    std::vector<std::string> dryArgs = {"--dry-run"};
+    dryArgs.insert(dryArgs.end(), args.begin(), args.end());
+    const RunResult dry =
+        RunProgram(TELVO_BINARY, dryArgs, Pair::Env(dryHost, {}), dryHost.scratch.path());
+    EXPECT_EQ(Snapshot(dryHost.drive.path()), before) << "the dry run changed the host";
+    EXPECT_EQ(dry.status, c.status) << dry.err;
+    const std::string list = dryHost.root() + "/TELVO/TEXTS.LST";
+    std::size_t at = 0;
+    for (const long number : c.bad) {
+      const std::string start = "telvo: dry run: " + list + " line " + std::to_string(number) +
+                                " names no readable file: ";
+      ASSERT_EQ(dry.err.compare(at, start.size(), start), 0) << dry.err;
+      at = dry.err.find('\n', at) + 1;
+    }
+    if (c.picked == 0) {
+      EXPECT_EQ(dry.err, "");
+      continue;
+    }
+    const std::string lines = std::to_string(std::min<std::size_t>(c.lines.size(), 1000));
+    const std::string summary =
+        "telvo: dry run: " + std::to_string(c.bad.size()) + " of " + lines + " lines of " + list +
+        (c.bad.size() == 1 ? " names" : " name") +
+        " no readable file; the real run picks a line at random for each request, so this dry "
+        "run picks line " +
+        std::to_string(c.picked) + " and ends as the real run would with it\n";
+    ASSERT_EQ(dry.err.compare(at, summary.size(), summary), 0) << dry.err;
+    const std::string report = dry.err.substr(at + summary.size());
+
+    // The real run that picks that line ends alike, with nothing written.
+    SampleHost realHost;
+    realHost.Write("TELVO/TEXTS.LST", TextList({c.lines[static_cast<std::size_t>(c.picked - 1)]}));
+    const auto realBefore = Snapshot(realHost.drive.path());
+    const RunResult real =
+        RunProgram(TELVO_BINARY, args, Pair::Env(realHost, {}), realHost.scratch.path());
+    EXPECT_EQ(real.status, c.status) << real.err;
+    EXPECT_EQ(Replaced(report, dryHost.root(), realHost.root()), real.err);
+    EXPECT_EQ(Snapshot(realHost.drive.path()), realBefore);
+  }
+}
+
+std::vector<PreFlightCase> PreFlightCases() {
+  const std::string good = "C:\\TELVO\\REQ1.TXT";
+  std::vector<std::string> thousand(1000, good);
+  thousand.push_back("C:\\TELVO\\PAST.TXT");  // line 1001: never picked
+  return {
+      {.name = "EveryLineReads", .lines = {good, good}},
+      {.name = "OneOfTwoMissing",
+       .lines = {good, "C:\\TELVO\\GONE.TXT"},
+       .bad = {2},
+       .picked = 2,
+       .status = 66},
+      {.name = "AnEmptyLineAndAMissingFile",
+       .lines = {good, "", good, "C:\\TELVO\\GONE.TXT"},
+       .bad = {2, 4},
+       .picked = 2,
+       .status = 66},
+      {.name = "ALineTooLongAndAMissingFile",
+       .lines = {std::string(70000, 'x'), good, "C:\\NO\\WHERE.TXT"},
+       .bad = {1, 3},
+       .picked = 3,
+       .status = 66},
+      {.name = "ALineTooLong",
+       .lines = {good, std::string(70000, 'x')},
+       .bad = {2},
+       .picked = 2,
+       .status = 65},
+      {.name = "ADirectory", .lines = {"C:\\TELVO", good}, .bad = {1}, .picked = 1, .status = 66},
+      {.name = "PastTheFirstThousand", .lines = thousand},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLists, DryRunPreFlight, ::testing::ValuesIn(PreFlightCases()),
+                         [](const ::testing::TestParamInfo<PreFlightCase>& param) {
                            return param.param.name;
                          });
 

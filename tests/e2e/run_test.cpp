@@ -284,7 +284,10 @@ std::vector<E2eCase> Cases() {
       {.name = "MissingTextListIsCreated",
        .args = {"NOW", "/T:NEW.LST", "123/045"},
        .status = 66,
-       .err = "telvo: File not found: (an empty name picked from {root}/TELVO/NEW.LST)\n",
+       .err = "telvo: notice: the text list {root}/TELVO/NEW.LST did not exist and was just "
+              "created empty; name an existing list after /T:, or write into this one the "
+              "request-text files to pick from, one a line\n"
+              "telvo: File not found: (an empty name picked from {root}/TELVO/NEW.LST)\n",
        .created = {"TELVO/NEW.LST"}},
   };
 }

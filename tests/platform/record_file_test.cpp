@@ -157,6 +157,12 @@ TEST(RecordFile, ALockOnAFileItsCreatorRemovedMovesToTheFileThePathNames) {
 
 // The message base's control file is never made: a missing one has no records, a link to
 // nothing is reported as such.
+// What a missing control file that must exist raises: the DOS words first, then what the base
+// needs.
+const std::string kNoControlFile =
+    "Bad record number (MESSAGE.CTL is missing: a message area's control file starts with one "
+    "record; head -c 128 /dev/zero > MESSAGE.CTL makes one for a new area)";
+
 TEST(RecordFile, AFileThatMustExistIsNeverCreated) {
   test::TempDir dir;
   struct Case {
@@ -165,7 +171,7 @@ TEST(RecordFile, AFileThatMustExistIsNeverCreated) {
     int status;
   };
   std::filesystem::create_symlink(dir.path() / "gone" / "MESSAGE.CTL", dir.path() / "LINK.CTL");
-  for (const Case& c : {Case{"MESSAGE.CTL", "Bad record number", kExitDataErr},
+  for (const Case& c : {Case{"MESSAGE.CTL", kNoControlFile, kExitDataErr},
                         Case{"LINK.CTL", "Broken symbolic link", kExitNoInput},
                         Case{"NO/MESSAGE.CTL", "Path not found", kExitNoInput}}) {
     const RunError e =

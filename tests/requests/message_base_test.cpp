@@ -212,8 +212,12 @@ TEST(MessageBaseFaults, StopWithoutWriting) {
   const FaultCase cases[] = {
       {"length not a multiple of 128", ControlFile(5, 47) + "x",
        "Control file length is not a multiple of 128 bytes"},
-      {"no records", "", "Bad record number"},
-      {"no control file", "<absent>", "Bad record number"},
+      {"no records", "",
+       "Bad record number (MESSAGE.CTL holds no record: a message area's control file starts "
+       "with one; head -c 128 /dev/zero > MESSAGE.CTL makes one for a new area)"},
+      {"no control file", "<absent>",
+       "Bad record number (MESSAGE.CTL is missing: a message area's control file starts with one "
+       "record; head -c 128 /dev/zero > MESSAGE.CTL makes one for a new area)"},
       {"last number 32767", ControlFile(2, 32767),
        "Message base full: message number 32767 reached"},
       {"last number below 0", ControlFile(1, -3), "Bad message number -3 in the last record"},
