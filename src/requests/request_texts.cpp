@@ -5,6 +5,7 @@
 #include "platform/run_error.h"
 #include "requests/tagline.h"
 #include "screen/centre_text.h"
+#include "util/utf8_reading.h"
 
 namespace telvo {
 namespace {
@@ -30,7 +31,7 @@ void WriteClosing(MessageSink& out, const std::string& version, int year) {
 // The host finds a message by its start-of-message line: 18 hex and "SOM" at a line's start.
 bool OpensAMessage(const std::string& lineStart) { return lineStart.starts_with("\x18SOM"); }
 
-void WriteCopiedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
+bool WriteCopiedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                      const std::string& version, int year) {
   if (source.identity() == out.messageFile) {
     RaiseRunError("Request text is the message file being written", source.path(), kExitDataErr);
@@ -41,18 +42,23 @@ void WriteCopiedText(LineReader& source, MessageSink& out, const std::string& st
   out.WriteLine(startOfMessage);
   std::string piece;
   bool lineEnded = true;
+  Utf8Reading encoding;
   while (source.ReadLinePart(piece, kCopyPiece, lineEnded)) {
     if (OpensAMessage(piece)) {
       RaiseRunError("Request text holds a start-of-message line", source.path(), kExitDataErr);
     }
     out.Write(piece);
+    ReadUtf8(encoding, piece);
     while (!lineEnded) {
       source.ReadLinePart(piece, kCopyPiece, lineEnded);
       out.Write(piece);
+      ReadUtf8(encoding, piece);
     }
     out.Write("\r\n");
+    ReadUtf8(encoding, "\n");  // a character cut by the line's end is none
   }
   WriteClosing(out, version, year);
+  return ReadsAsUtf8BeyondAscii(encoding);
 }
 
 }  // namespace
@@ -81,14 +87,14 @@ std::vector<std::string> StandardBox(const std::string& boardName) {
   return lines;
 }
 
-void WritePickedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
+bool WritePickedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                      const std::string& version, int year) {
-  WriteCopiedText(source, out, startOfMessage, version, year);
+  return WriteCopiedText(source, out, startOfMessage, version, year);
 }
 
-void WriteOwnText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
+bool WriteOwnText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                   const std::string& version, int year) {
-  WriteCopiedText(source, out, startOfMessage, version, year);
+  return WriteCopiedText(source, out, startOfMessage, version, year);
 }
 
 void WriteStandardText(const std::string& boardName, MessageSink& out,

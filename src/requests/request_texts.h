@@ -21,13 +21,16 @@ inline constexpr off_t kRequestTextLimit = 64 * 1024 * 1024;
 // for a line of any length) and end in CR LF. Raises a RunError, before the first byte when it can:
 // the source is the message file itself (65), or a line of it would open a message of its own
 // ("Request text holds a start-of-message line", 65). The caller rolls the message file back on any
-// error.
-void WritePickedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
-                     const std::string& version, int year);
+// error. True when the text reads as UTF-8 with characters beyond ASCII (written by a Linux
+// editor: the host shows code page 437).
+[[nodiscard]] bool WritePickedText(LineReader& source, MessageSink& out,
+                                   const std::string& startOfMessage, const std::string& version,
+                                   int year);
 
 // The same for the sysop's own request text, telvo.msg in the own directory, opened as source.
-void WriteOwnText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
-                  const std::string& version, int year);
+[[nodiscard]] bool WriteOwnText(LineReader& source, MessageSink& out,
+                                const std::string& startOfMessage, const std::string& version,
+                                int year);
 
 // Appends the built-in greeting to the greeting name ("System" greets as "Sysop") and the framed
 // box with boardName.

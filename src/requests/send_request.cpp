@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/checked_close.h"
 #include "platform/dos_path.h"
 #include "platform/file_probe.h"
 #include "platform/input_file.h"
+#include "platform/notice.h"
 #include "platform/record_file.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
@@ -54,15 +57,28 @@ void CheckMessageArea(RunContext& run, const std::string& messageDir) {
   run.hostFiles.messageAreaChecked = messageDir;
 }
 
-// The sysop's own request text, telvo.msg in the own directory, opened as source when it can be
-// opened for reading: the one open both tells whether it is there and reads it.
+// The sysop's own request text, telvo.msg in the own directory, opened as source when it is
+// there: the one open both tells whether it is there and reads it. Only a name that names nothing
+// gives the built-in text; a telvo.msg that is there but cannot be opened (a broken symbolic link,
+// no permission, an I/O error) raises its error as an input there but not readable (66).
 bool OpenOwnText(const RunContext& run, std::optional<LineReader>& source) {
+  const std::string dosPath = run.ownDir + "\\telvo.msg";
   try {
-    source.emplace(run.ownDir + "\\telvo.msg", kRequestTextLimit);
+    source.emplace(dosPath, kRequestTextLimit);
     return true;
-  } catch (const RunError&) {
+  } catch (RunError& error) {
     if (StopSignalNumber() != 0) throw;
-    return false;  // then the built-in text goes
+    if (!NameExists(dosPath)) return false;  // then the built-in text goes
+    error.status = kExitNoInput;
+    throw;
+  }
+}
+
+// A read of the sysop's telvo.msg that failed after it was opened is an input there but not
+// readable (66) too; every other error keeps its status.
+void AsUnreadableOwnText(RunError& error, const std::optional<LineReader>& source, bool own) {
+  if (own && source && error.path == source->path() && error.status == kExitIoErr) {
+    error.status = kExitNoInput;
   }
 }
 
@@ -85,16 +101,64 @@ void LockOrRaise(RecordFile& control) {
   }
 }
 
-// The request's text, by the writer its kind of text takes.
-void WriteText(const RunContext& run, const Header& header, std::optional<LineReader>& source,
+// The request's text, by the writer its kind of text takes. True when a copied text reads as
+// UTF-8 with characters beyond ASCII.
+bool WriteText(const RunContext& run, const Header& header, std::optional<LineReader>& source,
                bool own, const std::string& startOfMessage, MessageSink& out) {
-  if (source && own) {
-    WriteOwnText(*source, out, startOfMessage, run.versionText, header.year);
-  } else if (source) {
-    WritePickedText(*source, out, startOfMessage, run.versionText, header.year);
-  } else {
-    WriteStandardText(run.boardName, out, startOfMessage, GreetingName(header.receiver),
-                      run.versionText, header.year);
+  if (source && own)
+    return WriteOwnText(*source, out, startOfMessage, run.versionText, header.year);
+  if (source) return WritePickedText(*source, out, startOfMessage, run.versionText, header.year);
+  WriteStandardText(run.boardName, out, startOfMessage, GreetingName(header.receiver),
+                    run.versionText, header.year);
+  return false;
+}
+
+// A path as one word of a shell line: as it is when it holds only characters no shell treats
+// specially, else in single quotes.
+std::string ShellWord(const std::string& path) {
+  const bool plain = !path.empty() && path.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789/._-+,:@") == std::string::npos;
+  if (plain) return path;
+  std::string quoted = "'";
+  for (const char ch : path) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+// The notices of the look-ups of one request: the own address or the target matching no node-list
+// line. Answered from the run's pass over the node list, which collected both.
+std::vector<std::string> LookUpNotices(RunContext& run, const std::string& target,
+                                       const Header& header) {
+  std::vector<std::string> notices;
+  std::string line;
+  if (!FirstNodeLine(run.hostFiles, run.hostDir, run.ownAddress, line)) {
+    notices.push_back("own address " + run.ownAddress +
+                      " (NET= and NODE= in schedule.bbs) matches no line of the node list, so " +
+                      (header.sender.empty() ? "the sender is left empty"
+                                             : "the sender's name is not taken from it") +
+                      "; spell it as the node list's columns 1 to 7 do (700/001 for NET=700, "
+                      "NODE=001)");
+  }
+  if (!FirstNodeLine(run.hostFiles, run.hostDir, target, line)) {
+    notices.push_back("target " + target +
+                      " matches no line of the node list, so the request goes to System "
+                      "Operator; spell it as the node list's columns 1 to 7 do (700/012)");
+  }
+  return notices;
+}
+
+// The notice of a request text that reads as UTF-8: the host shows code page 437.
+std::string Utf8TextNotice(const std::string& path) {
+  return "request text " + path +
+         " reads as UTF-8, but the host shows code page 437; convert it: iconv -f UTF-8 -t "
+         "CP437 " +
+         ShellWord(path) + " > " + ShellWord(path + ".cp437");
+}
+
+// Gives each notice of the request that this run has not given yet, beside the request.
+void GiveRequestNotices(RunContext& run, const std::vector<std::string>& notices) {
+  for (const std::string& words : notices) {
+    if (run.noticesGiven.insert(words).second) ReportRequestNotice(words);
   }
 }
 
@@ -151,8 +215,9 @@ JournalPlan PlanMessage(int number, const Record& record, off_t controlLength,
 // The message, whole or not at all: its plan and text in the journal, on disk; then the text in
 // the message file, on disk; then the record, on disk; then the journal emptied on disk, which is
 // the commit point. On any failure the base is put back from the journal, and a roll-back that
-// fails is reported after the error (the journal then stays for the next run).
-void EnterMessage(RunContext& run, int number, off_t controlLength, const Header& header,
+// fails is reported after the error (the journal then stays for the next run). True when the
+// copied text reads as UTF-8 with characters beyond ASCII.
+bool EnterMessage(RunContext& run, int number, off_t controlLength, const Header& header,
                   const std::string& address, const std::string& messageDir,
                   std::optional<LineReader>& source, bool own, RecordFile& control) {
   const std::string fileName = MessageFileName(number);
@@ -185,7 +250,7 @@ void EnterMessage(RunContext& run, int number, off_t controlLength, const Header
     sink.messageFile = point.identity;
     sink.journal = journal.identity();
     sink.Write(point.lineEndFirst);
-    WriteText(run, header, source, own, StartOfMessageLine(number), sink);
+    const bool readsAsUtf8 = WriteText(run, header, source, own, StartOfMessageLine(number), sink);
     journal.Finish();
     journalWhole = true;
     if (!point.exists) {
@@ -203,6 +268,7 @@ void EnterMessage(RunContext& run, int number, off_t controlLength, const Header
     journal.Empty();  // the commit point
     control.Close();  // releases the lock
     run.hostFiles.lastMessageFile = left;
+    return readsAsUtf8;
   } catch (RunError& error) {
     rollBack(&error);
     throw;
@@ -215,8 +281,9 @@ void EnterMessage(RunContext& run, int number, off_t controlLength, const Header
 // A dry run's message: what the real run would find in the base and write, shown instead. The
 // lock is held only while the base is read. A roll-back the real run would make first counts as
 // made. The messages this dry run showed before count as written: this one takes the next number
-// and follows them in their message file.
-void ShowDryRunRequest(RunContext& run, const Header& header, const std::string& address,
+// and follows them in their message file. True when the copied text reads as UTF-8 with characters
+// beyond ASCII.
+bool ShowDryRunRequest(RunContext& run, const Header& header, const std::string& address,
                        const std::string& messageDir, std::optional<LineReader>& source, bool own,
                        RecordFile& control) {
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, true);
@@ -256,7 +323,7 @@ void ShowDryRunRequest(RunContext& run, const Header& header, const std::string&
   MessageSink out;
   out.messageFile = identity;
   if (!follows) out.Write(point.lineEndFirst);
-  WriteText(run, header, source, own, m.startOfMessage, out);
+  const bool readsAsUtf8 = WriteText(run, header, source, own, m.startOfMessage, out);
   ShowDryRunTextEnd(out);
 
   run.messageNumber = number;
@@ -264,6 +331,7 @@ void ShowDryRunRequest(RunContext& run, const Header& header, const std::string&
   run.dryRunMessageFile = m.messagePath;
   run.dryRunTextStart = m.appendAt;
   run.dryRunMessageFileEnd = m.appendAt + out.bytes;
+  return readsAsUtf8;
 }
 
 }  // namespace
@@ -287,6 +355,7 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   header.sender = TrimBlanks(run.sysopName);
   header.subject = "GL Request - by TELVO v" + run.versionText;
   header.flag = std::string(1, '\x01');
+  std::vector<std::string> notices = LookUpNotices(run, key, header);
 
   ShowRequestLines(header.sender, header.receiver, targetAddress);
 
@@ -298,7 +367,14 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   CheckMessageArea(run, messageDir);
   if (picked) OpenPickedText(run, requestText, source);
   // A FIFO or the like is read to its end now, so that it cannot hold the lock.
-  if (source) source->SpoolIfStream();
+  if (source) {
+    try {
+      source->SpoolIfStream();
+    } catch (RunError& error) {
+      AsUnreadableOwnText(error, source, own);
+      throw;
+    }
+  }
 
   // The lock is held from reading the last record until the message is whole, so that two runs
   // neither take the same number nor mix their texts. Nothing is printed while it is held.
@@ -306,7 +382,15 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   if (!control.regular()) RefuseBase("MESSAGE.CTL is not a regular file", control.path());
   LockOrRaise(control);
   if (run.dryRun) {
-    ShowDryRunRequest(run, header, targetAddress, messageDir, source, own, control);
+    bool readsAsUtf8 = false;
+    try {
+      readsAsUtf8 = ShowDryRunRequest(run, header, targetAddress, messageDir, source, own, control);
+    } catch (RunError& error) {
+      AsUnreadableOwnText(error, source, own);
+      throw;
+    }
+    if (readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
+    GiveRequestNotices(run, notices);
     return;
   }
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, false);
@@ -314,7 +398,15 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   // Asked once a message: when the lock was taken, or as the roll-back left it.
   const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, 0, controlLength);
-  EnterMessage(run, number, controlLength, header, targetAddress, messageDir, source, own, control);
+  bool readsAsUtf8 = false;
+  try {
+    readsAsUtf8 = EnterMessage(run, number, controlLength, header, targetAddress, messageDir,
+                               source, own, control);
+  } catch (RunError& error) {
+    AsUnreadableOwnText(error, source, own);
+    throw;
+  }
+  if (readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
   run.messageNumber = number;
   if (left) {
     run.repairs.push_back(
@@ -323,6 +415,7 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
     TranscriptRepair(left->plan.number, left->plan.messageFileName, left->textBytes, left->record);
   }
   ShowReport(run.messageNumber, header.sender, header.receiver, targetAddress);
+  GiveRequestNotices(run, notices);
 }
 
 }  // namespace telvo

@@ -16,7 +16,10 @@ namespace telvo {
 // failure, with the message cut back (the record and the text) as it was before. In a dry run
 // (run.dryRun) every look-up and check is the same, the lock is taken and released again, and
 // what would be written is shown on standard output instead (ShowDryRunMessage): nothing is
-// written or created.
+// written or created. After the request's line come its notices, each once a run
+// (ReportRequestNotice): the own address or the target matching no node-list line, a request text
+// that reads as UTF-8. The sysop's telvo.msg is the request text when it is there; only a name
+// that names nothing gives the built-in text, and one that cannot be opened or read is an error.
 void SendRequest(RunContext& run, std::string& messageDir, const std::string& targetAddress,
                  const std::string& requestText);
 

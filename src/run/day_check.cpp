@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/notice.h"
 #include "platform/transcript.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"
@@ -50,7 +51,22 @@ std::string WeekdayEndingOf(const std::string& letters) {
   return {};
 }
 
+bool IsWeekdayWord(const std::string& word) {
+  for (const WeekdayEnding& entry : kWeekdayEndings) {
+    if (entry.letters == word) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string DayWordNotice(const std::string& word) {
+  const std::string upper = UpperAtoZ(word);
+  if (upper.empty()) return "nothing is done without a day word; telvo --help shows the usage";
+  if (upper == "NOW" || IsDayOfMonthWord(upper) || IsWeekdayWord(upper)) return {};
+  return word + " is no day word, so its day never comes; the day words are NOW, 1 to 31, SUN " +
+         "MON TUE WED THU FRI SAT";
+}
 
 std::string DayCheckNotice(const RunContext& run, const std::string& word) {
   const std::string today = TodayLetters(run);
@@ -71,6 +87,9 @@ void CheckDay(RunContext& run, const std::string& word) {
              kNoShadow, kNoAnimation, "");
   VPRINT(13, CentredColumn(notice, 40), notice, MAKEATTR(8, 7));
   TranscriptLine(notice);
+  if (const std::string wordNotice = DayWordNotice(word); !wordNotice.empty()) {
+    ReportNotice(wordNotice);
+  }
   DELAY(2000);
   run.nothingDone = 1;
 }

@@ -10,10 +10,15 @@
 namespace telvo {
 
 // Returns at once when today is the day; otherwise shows the notice, pauses and sets
-// run.nothingDone.
+// run.nothingDone. A word that is no day word adds the DayWordNotice on standard error.
 void CheckDay(RunContext& run, const std::string& word);
 
 // The notice CheckDay shows for the word when today is not its day; empty when it is.
 std::string DayCheckNotice(const RunContext& run, const std::string& word);
+
+// The words of the standard-error notice CheckDay adds for a first word that is no day word
+// ("MONDAY", "07", "32": that day never comes) and the day words there are, or for an empty one
+// (a bare command line) the usage hint; empty for a day word (NOW, 1 to 31, SUN to SAT, any case).
+std::string DayWordNotice(const std::string& word);
 
 }  // namespace telvo

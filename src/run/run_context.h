@@ -1,6 +1,7 @@
 // The run context: the one record of the run that the subsystems share.
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ struct RunContext {
   // Request writer.
   std::string messageDir;
   int messageNumber = 0;
+  // The notices of the requests given so far: each is given once a run.
+  std::set<std::string> noticesGiven;
   // Unfinished messages of dead runs that were rolled back: (words, path) for the closing report.
   std::vector<std::pair<std::string, std::string>> repairs;
   // Dry run: what the messages it has shown would have added, so that the next one follows them

@@ -276,7 +276,9 @@ TEST_P(DryRunAgreement, EveryNumberFileAndByte) {
   for (std::size_t end; (end = run.real.out.find('\n', from)) != std::string::npos;
        from = end + 1) {
     const std::string line = run.real.out.substr(from, end - from);
-    if (!line.starts_with("Cut back unfinished")) realOut += line + "\n";
+    if (!line.starts_with("Cut back unfinished") && !line.starts_with("telvo: notice: ")) {
+      realOut += line + "\n";
+    }
   }
   EXPECT_EQ(Cp437(realOut, run.realHost.scratch.path()), out);
   if (c.name == "RepairOfAnUnfinishedMessage") {
@@ -291,8 +293,14 @@ TEST_P(DryRunAgreement, EveryNumberFileAndByte) {
     EXPECT_EQ(shown[1].repair, "");
     realErr.clear();
   }
-  EXPECT_EQ(run.dry.err, "");
-  EXPECT_EQ(realErr, "");
+  // Besides that, both print the same notices (a target the node list does not hold), and
+  // nothing else.
+  EXPECT_EQ(run.AsReal(run.dry.err), realErr);
+  std::string rest = realErr;
+  for (std::size_t at; (at = rest.find("telvo: notice: ")) != std::string::npos;) {
+    rest.erase(at, rest.find('\n', at) + 1 - at);
+  }
+  EXPECT_EQ(rest, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DryRunAgreement, ::testing::ValuesIn(AgreementCases()),

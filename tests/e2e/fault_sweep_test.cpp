@@ -46,11 +46,8 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
   const test::Base complete = clean.Now();
   ASSERT_EQ(complete.control.size(), before.control.size() + 128);
   ASSERT_NE(complete.messages, before.messages);
-  // A telvo.msg that the file test cannot open gives the built-in text instead: a failed test
-  // counts as "not there", so that message is just as complete.
-  SweepHost standard(Text::kStandard);
-  ASSERT_EQ(RunQuietly(standard.Command()), 0);
-  const test::Base completeStandard = standard.Now();
+  // A telvo.msg that is there but cannot be opened or read ends the run: it is never taken for a
+  // missing one, so no failing call gives the built-in text instead.
 
   const std::vector<Fault> faults = {
       {"openat", "error=ENOSPC"},   {"openat", "error=EIO"},   {"openat", "error=EACCES"},
@@ -82,7 +79,7 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
       if (after == before) {
         ++failed;
         EXPECT_NE(status, 0) << what << ": nothing written, yet success reported";
-      } else if (after == complete || (text == Text::kOwn && after == completeStandard)) {
+      } else if (after == complete) {
         EXPECT_EQ(status, 0) << what << ": the message is whole, yet failure reported";
       } else {
         ADD_FAILURE() << what << ": the message base is neither as before nor complete\n"

@@ -17,6 +17,13 @@ namespace {
 
 const std::string kUsageError = "telvo: no such option: --bogus (telvo --help lists the options)\n";
 
+// The notice of a first word that is no day word: the run goes on to "Nothing done".
+std::string NoDayWord(const std::string& word) {
+  return "telvo: notice: " + word +
+         " is no day word, so its day never comes; the day words are NOW, 1 to 31, SUN MON TUE "
+         "WED THU FRI SAT\n";
+}
+
 struct OptionsCase {
   std::string name;
   std::vector<std::string> args;
@@ -95,10 +102,16 @@ std::vector<OptionsCase> Cases() {
        .status = 64,
        .err = "telvo: no such option: --\xE2\x86\x90[2J (telvo --help lists the options)\n"},
       // After the options every word is the run's: a day word, a switch or an address.
-      {.name = "DoubleDashMakesTheNextWordTheDayWord", .args = {"--", "--help"}, .out = notToday},
+      {.name = "DoubleDashMakesTheNextWordTheDayWord",
+       .args = {"--", "--help"},
+       .out = notToday,
+       .err = NoDayWord("--HELP")},
       {.name = "OptionAfterTheDayWordIsNoOption", .args = {"TUE", "--help"}, .out = notToday},
-      {.name = "SingleDashIsNoOption", .args = {"-h"}, .out = notToday},
-      {.name = "EmptyFirstWordEndsTheOptions", .args = {"", "--help"}, .out = notToday},
+      {.name = "SingleDashIsNoOption", .args = {"-h"}, .out = notToday, .err = NoDayWord("-H")},
+      {.name = "EmptyFirstWordEndsTheOptions",
+       .args = {"", "--help"},
+       .out = notToday,
+       .err = NoDayWord("--HELP")},
   };
 }
 

@@ -1,7 +1,9 @@
 // build/telvo end to end, as a user runs it: on a fresh copy of the sample host, with the date set
 // by faketime, standard output a file (so no screen: one plain line per notice, error line and
 // request, and no escape byte). Every case checks the exit status, the transcript and standard
-// error line by line, and every file of the host and the program's directory byte for byte.
+// error line by line, and every file of the host and the program's directory byte for byte. The
+// notices of a run that goes on as told where that is probably not what was meant are rows here
+// too: the run, its files and its status as without them, and the notice on standard error.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,7 +19,49 @@ struct Request {
   std::string address;   // as the command line or list file gives it, after upper-casing
   std::string receiver;  // as the node list names the target's sysop
   Body body = Body::kOwn;
+  // The notice lines after the request's line, on standard error and in the transcript.
+  std::vector<std::string> notices = {};
 };
+
+// The notice of a target that matches no node-list line.
+std::string TargetNotice(const std::string& target) {
+  return "telvo: notice: target " + target +
+         " matches no line of the node list, so the request goes to System Operator; spell it as "
+         "the node list's columns 1 to 7 do (700/012)";
+}
+
+// The notice of an own address (schedule.bbs) that matches no node-list line.
+std::string OwnAddressNotice(const std::string& address, const std::string& sender) {
+  return "telvo: notice: own address " + address +
+         " (NET= and NODE= in schedule.bbs) matches no line of the node list, so " +
+         (sender.empty() ? "the sender is left empty" : "the sender's name is not taken from it") +
+         "; spell it as the node list's columns 1 to 7 do (700/001 for NET=700, NODE=001)";
+}
+
+// The notice of a first word that is no day word.
+std::string DayWordNotice(const std::string& word) {
+  return "telvo: notice: " + word +
+         " is no day word, so its day never comes; the day words are NOW, 1 to 31, SUN MON TUE "
+         "WED THU FRI SAT\n";
+}
+
+// The notice of a request text that reads as UTF-8 ({root}: the sample's drive C:).
+std::string Utf8Notice(const std::string& relative) {
+  const std::string path = "{root}/" + relative;
+  return "telvo: notice: request text " + path +
+         " reads as UTF-8, but the host shows code page 437; convert it: iconv -f UTF-8 -t CP437 " +
+         path + " > " + path + ".cp437";
+}
+
+// A request to a target the node list does not hold.
+Request ToUnknown(const std::string& target, Body body = Body::kOwn) {
+  return {target, "System Operator", body, {TargetNotice(target)}};
+}
+
+// A request text in UTF-8, as a Linux editor writes it.
+const std::string kUtf8Text =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e \xE2\x80\x93 a list of echos, please\r\n";
 
 struct Day {
   std::string faketime;  // local time
@@ -80,7 +124,7 @@ std::vector<std::string> SixteenTargets() {
 std::vector<Request> ToSysops(const std::vector<std::string>& targets, std::size_t count,
                               Body body) {
   std::vector<Request> requests;
-  for (std::size_t i = 0; i < count; ++i) requests.push_back({targets[i], "System Operator", body});
+  for (std::size_t i = 0; i < count; ++i) requests.push_back(ToUnknown(targets[i], body));
   return requests;
 }
 
@@ -113,7 +157,7 @@ std::vector<E2eCase> Cases() {
   const std::vector<Request> boards = {{"123/045", "Ben Okafor"},
                                        {"234/567", "Cyril Ambler"},
                                        {"345/077", "Wynne Carrow"},
-                                       {"456/999", "System Operator"}};
+                                       ToUnknown("456/999")};
   auto withBody = [](std::vector<Request> requests, Body body) {
     for (Request& r : requests) r.body = body;
     return requests;
@@ -127,7 +171,7 @@ std::vector<E2eCase> Cases() {
        .args = {"NOW", "123/045", "456/999"},
        .setup = NoOwnText,
        .requests = {{"123/045", "Ben Okafor", Body::kStandard},
-                    {"456/999", "System Operator", Body::kStandard}}},
+                    ToUnknown("456/999", Body::kStandard)}},
       {.name = "TextMode",
        .args = {"NOW", "/T:ONE.LST", "123/045", "234/567"},
        .setup = WriteOneList,
@@ -157,7 +201,7 @@ std::vector<E2eCase> Cases() {
       {.name = "LowerCaseListLine",
        .args = {"NOW", "/N:LOWER.LST"},
        .setup = [](SampleHost& host) { host.Write("TELVO/LOWER.LST", "123/045x\r\n"); },
-       .requests = {{"123/045X", "System Operator"}}},
+       .requests = {ToUnknown("123/045X")}},
       {.name = "SixteenAfterNow",
        .args = nowSixteen,
        .requests = ToSysops(sixteen, 14, Body::kOwn)},
@@ -194,19 +238,38 @@ std::vector<E2eCase> Cases() {
       {.name = "MondayLowerCase",
        .args = {"mon", "123/045"},
        .requests = {{"123/045", "Ben Okafor"}}},
-      {.name = "MondaySpelledOut", .args = {"MONDAY", "123/045"}, .notices = {kMondayNotice}},
+      {.name = "MondaySpelledOut",
+       .args = {"MONDAY", "123/045"},
+       .notices = {kMondayNotice},
+       .err = DayWordNotice("MONDAY")},
       {.name = "OtherWeekday", .args = {"THU", "123/045"}, .notices = {kMondayNotice}},
       {.name = "Seventh", .args = {"7", "123/045"}, .requests = {{"123/045", "Ben Okafor"}}},
-      {.name = "SeventhWithLeadingZero", .args = {"07", "123/045"}, .notices = {kMondayNotice}},
+      {.name = "SeventhWithLeadingZero",
+       .args = {"07", "123/045"},
+       .notices = {kMondayNotice},
+       .err = DayWordNotice("07")},
       {.name = "Eighth",
        .args = {"8", "123/045"},
        .notices = {"Today is not the 8th Nothing done"}},
       {.name = "ThirtyFirst",
        .args = {"31", "123/045"},
        .notices = {"Today is not the 31st Nothing done"}},
-      {.name = "ThirtySecond", .args = {"32", "123/045"}, .notices = {kMondayNotice}},
-      {.name = "Zero", .args = {"0", "123/045"}, .notices = {kMondayNotice}},
-      {.name = "EmptyCommandLine", .args = {}, .notices = {kMondayNotice}},
+      {.name = "ThirtySecond",
+       .args = {"32", "123/045"},
+       .notices = {kMondayNotice},
+       .err = DayWordNotice("32")},
+      {.name = "Zero",
+       .args = {"0", "123/045"},
+       .notices = {kMondayNotice},
+       .err = DayWordNotice("0")},
+      {.name = "HelpAsDayWord",
+       .args = {"help", "123/045"},
+       .notices = {kMondayNotice},
+       .err = DayWordNotice("HELP")},
+      {.name = "EmptyCommandLine",
+       .args = {},
+       .notices = {kMondayNotice},
+       .err = "telvo: notice: nothing is done without a day word; telvo --help shows the usage\n"},
       {.name = "TenthOnThe10th",
        .args = {"10", "123/045"},
        .day = kThursday10th,
@@ -215,13 +278,60 @@ std::vector<E2eCase> Cases() {
       {.name = "SysopFile417Lines",
        .args = {"NOW", "123/045"},
        .setup = [](SampleHost& host) { StartUpIdentity(host, 417); },
-       .requests = {{"123/045", "Ben Okafor", Body::kStandard}},
+       .requests =
+           {{"123/045", "Ben Okafor", Body::kStandard, {OwnAddressNotice("/", "Mara Quill")}}},
        .boardName = "QuietHarbour BBS"},
       {.name = "SysopFile418Lines",
        .args = {"NOW", "123/045"},
        .setup = [](SampleHost& host) { StartUpIdentity(host, 418); },
-       .requests = {{"123/045", "Ben Okafor", Body::kStandard}},
+       .requests =
+           {{"123/045", "Ben Okafor", Body::kStandard, {OwnAddressNotice("/", "Mara Quill")}}},
        .boardName = "Night Owl"},
+      // Notices: the run goes on as told, and says what was probably meant.
+      {.name = "OwnAddressNotSpelledAsTheNodeList",
+       .args = {"NOW", "123/045", "234/567"},
+       .setup =
+           [](SampleHost& host) {
+             host.Write("GT/schedule.bbs", CrLfLines({"NET=123", "NODE=1"}));
+           },
+       // Once a run, after the first request.
+       .requests = {{"123/045", "Ben Okafor", Body::kOwn, {OwnAddressNotice("123/1", "")}},
+                    {"234/567", "Cyril Ambler"}},
+       .sender = ""},
+      {.name = "TargetsNotInTheNodeList",
+       .args = {"NOW", "123/45", "12/045", "123/045", "123/45"},
+       // Each target once a run.
+       .requests = {ToUnknown("123/45"),
+                    ToUnknown("12/045"),
+                    {"123/045", "Ben Okafor"},
+                    {"123/45", "System Operator"}}},
+      {.name = "TargetsNotInTheNodeListFromAListFile",
+       .args = {"NOW", "/N:TYPO.LST"},
+       .setup = [](SampleHost& host) { host.Write("TELVO/TYPO.LST", "700/12\r\n799/999\r\n"); },
+       .requests = {ToUnknown("700/12"), ToUnknown("799/999")}},
+      {.name = "OwnTextInUtf8",
+       .args = {"NOW", "123/045", "234/567"},
+       .setup = [](SampleHost& host) { host.Write("TELVO/telvo.msg", kUtf8Text); },
+       // Once a run for each file.
+       .requests = {{"123/045", "Ben Okafor", Body::kOwn, {Utf8Notice("TELVO/telvo.msg")}},
+                    {"234/567", "Cyril Ambler"}}},
+      {.name = "PickedTextInUtf8",
+       .args = {"NOW", "/T:ONE.LST", "123/045"},
+       .setup =
+           [](SampleHost& host) {
+             WriteOneList(host);
+             host.Write("TELVO/REQ1.TXT", kUtf8Text);
+           },
+       .requests = {{"123/045", "Ben Okafor", Body::kReq1, {Utf8Notice("TELVO/REQ1.TXT")}}}},
+      {.name = "OwnTextInCodePage437",
+       .args = {"NOW", "123/045"},
+       .setup =
+           [](SampleHost& host) {
+             host.Write("TELVO/telvo.msg",
+                        "Gr\x81\xE1"
+                        "e \xB3\r\n");
+           },
+       .requests = {{"123/045", "Ben Okafor"}}},
       // Environment.
       {.name = "MissingOmbpath",
        .args = {"NOW", "123/045"},
@@ -319,19 +429,18 @@ TEST_P(EndToEnd, FilesAndTranscript) {
   EXPECT_EQ(result.status, c.status) << result.err;
   EXPECT_TRUE(PlainText(result.out)) << result.out;
   EXPECT_TRUE(PlainText(result.err)) << result.err;
-  EXPECT_EQ(result.err, Substitute(c.err, host.root()));
 
   // What the files should hold: the message base grows by one record and one text per request.
   auto expected = before;
   std::vector<std::string> transcript = c.notices;
   const auto after = Snapshot(host.drive.path());
-  const std::string own =
-      ReadBytes(fs::path(TELVO_SOURCE_DIR) / "examples/drive_c/TELVO/telvo.msg");
-  const std::string req1 =
-      ReadBytes(fs::path(TELVO_SOURCE_DIR) / "examples/drive_c/TELVO/REQ1.TXT");
+  // The request texts as the run found them (a case may have written its own).
+  const std::string own = before.count("TELVO/telvo.msg") ? before.at("TELVO/telvo.msg") : "";
+  const std::string req1 = before.count("TELVO/REQ1.TXT") ? before.at("TELVO/REQ1.TXT") : "";
   const std::string req2 =
       ReadBytes(fs::path(TELVO_SOURCE_DIR) / "examples/drive_c/TELVO/REQ2.TXT");
   int number = 47;
+  std::string requestNotices;
   for (const Request& r : c.requests) {
     ++number;
     const std::string key = r.address.substr(r.address.find_first_not_of(' '));
@@ -363,7 +472,13 @@ TEST_P(EndToEnd, FilesAndTranscript) {
     expected[file] += MessageText(number, body, c.day.year);
     for (const std::string& line : RequestLines(number, c.sender, r.receiver, r.address))
       transcript.push_back(line);
+    for (const std::string& notice : r.notices) {
+      transcript.push_back(Substitute(notice, host.root()));
+      requestNotices += Substitute(notice, host.root()) + "\n";
+    }
   }
+  // The notices of the requests come as they are given, before the run's closing lines.
+  EXPECT_EQ(result.err, requestNotices + Substitute(c.err, host.root()));
   for (const std::string& name : c.created) expected.emplace(name, "");
 
   std::string transcriptText;

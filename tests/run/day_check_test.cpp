@@ -93,6 +93,21 @@ TEST_F(DayCheckTest, EmptyDateWordsLetOnlyTheEmptyWordPass) {
   EXPECT_EQ(DayCheckNotice(run, "9"), "Today is not the 9th Nothing done");
 }
 
+// The standard-error notice beside the day check's: only for a word that is no day word.
+TEST(DayWordNotice, NamesTheWordAndTheDayWords) {
+  const std::string dayWords = "; the day words are NOW, 1 to 31, SUN MON TUE WED THU FRI SAT";
+  for (const char* word : {"NOW", "now", "1", "9", "10", "31", "SUN", "MON", "mon", "TUE", "WED",
+                           "THU", "FRI", "SAT"}) {
+    EXPECT_EQ(DayWordNotice(word), "") << word;
+  }
+  for (const char* word : {"MONDAY", "07", "32", "0", "HELP", "+7", "MO", "/N:BOARDS.LST"}) {
+    EXPECT_EQ(DayWordNotice(word),
+              std::string(word) + " is no day word, so its day never comes" + dayWords)
+        << word;
+  }
+  EXPECT_EQ(DayWordNotice(""), "nothing is done without a day word; telvo --help shows the usage");
+}
+
 struct NoticePlace {
   std::string word;
   int noticeColumn;  // where the notice starts on row 13
