@@ -2,6 +2,7 @@
 target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dos_path_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/local_time_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/notice_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pause_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presenter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_file_test.cpp
