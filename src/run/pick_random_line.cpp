@@ -9,6 +9,7 @@
 #include "platform/held_stderr.h"
 #include "platform/input_file.h"
 #include "platform/local_time.h"
+#include "platform/notice.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
@@ -26,9 +27,6 @@ std::uint64_t PickSeed() {
   if (randomPickSettings.fixed) return randomPickSettings.seed;
   return static_cast<std::uint64_t>(SecondsSinceMidnight() * 1e9);
 }
-
-// A notice line on standard error.
-void Notice(const std::string& words) { ReportLine("telvo: notice: " + words); }
 
 // One line of a text list that a pick cannot take: its number, from 1, and the error the real run
 // would end with when it picked it.
@@ -105,16 +103,18 @@ std::string PickRandomLine(const RunContext& run, const std::string& listName) {
   if (run.dryRun) {
     // The real run would create a missing list empty and pick from it: the empty text.
     if (!ExistsOrCouldBeCreated(ResolveDosPath(path))) {
-      Notice("the text list " + ResolveDosPath(path) +
-             " does not exist; the real run creates it empty, and a request picks an empty name "
-             "from it");
+      ReportNotice(
+          "the text list " + ResolveDosPath(path) +
+          " does not exist; the real run creates it empty, and a request picks an empty name "
+          "from it");
       return {};
     }
     if (std::optional<std::string> pick = CheckedPick(path)) return *pick;
   } else if (CreateIfMissing(ResolveDosPath(path))) {  // a list that is there is only read
-    Notice("the text list " + ResolveDosPath(path) +
-           " did not exist and was just created empty; name an existing list after /T:, or write "
-           "into this one the request-text files to pick from, one a line");
+    ReportNotice(
+        "the text list " + ResolveDosPath(path) +
+        " did not exist and was just created empty; name an existing list after /T:, or write "
+        "into this one the request-text files to pick from, one a line");
   }
 
   long n = 0;
