@@ -136,13 +136,14 @@ std::vector<std::string> LookUpNotices(RunContext& run, const std::string& targe
                       " (NET= and NODE= in schedule.bbs) matches no line of the node list, so " +
                       (header.sender.empty() ? "the sender is left empty"
                                              : "the sender's name is not taken from it") +
-                      "; spell it as the node list's columns 1 to 7 do (700/001 for NET=700, "
+                      "; spell it as the node list's columns 1 to 7 do (as in 700/001 for NET=700, "
                       "NODE=001)");
   }
   if (!FirstNodeLine(run.hostFiles, run.hostDir, target, line)) {
     notices.push_back("target " + target +
                       " matches no line of the node list, so the request goes to System "
-                      "Operator; spell it as the node list's columns 1 to 7 do (700/012)");
+                      "Operator; spell it as the node list's columns 1 to 7 do, three digits each "
+                      "side of the slash (as in 700/012)");
   }
   return notices;
 }

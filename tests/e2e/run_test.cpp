@@ -27,7 +27,7 @@ struct Request {
 std::string TargetNotice(const std::string& target) {
   return "telvo: notice: target " + target +
          " matches no line of the node list, so the request goes to System Operator; spell it as "
-         "the node list's columns 1 to 7 do (700/012)";
+         "the node list's columns 1 to 7 do, three digits each side of the slash (as in 700/012)";
 }
 
 // The notice of an own address (schedule.bbs) that matches no node-list line.
@@ -35,7 +35,7 @@ std::string OwnAddressNotice(const std::string& address, const std::string& send
   return "telvo: notice: own address " + address +
          " (NET= and NODE= in schedule.bbs) matches no line of the node list, so " +
          (sender.empty() ? "the sender is left empty" : "the sender's name is not taken from it") +
-         "; spell it as the node list's columns 1 to 7 do (700/001 for NET=700, NODE=001)";
+         "; spell it as the node list's columns 1 to 7 do (as in 700/001 for NET=700, NODE=001)";
 }
 
 // The notice of a first word that is no day word.
