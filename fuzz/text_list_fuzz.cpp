@@ -1,7 +1,8 @@
 // Fuzzes the pick of a text-list line (PickRandomLine) against a small model: with a fixed seed
 // the pick is line k, from 1 to n, of the first n = min(lines, 1000) lines, given whole; an
-// empty list gives the empty text; a dry run picks the same. The reader's buffer is 1 to 16
-// bytes.
+// empty list gives the empty text. A dry run picks the same, unless one of those lines names no
+// readable file: then it picks such a line (the worst), as its pre-flight check says. The
+// reader's buffer is 1 to 16 bytes.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "fuzz_input.h"
 #include "line_model.h"
+#include "platform/file_probe.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "run/pick_random_line.h"
@@ -33,12 +35,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   telvo::RunContext run;
   run.ownDir = telvo::fuzz::FuzzDirectory();
   telvo::randomPickSettings = {true, seed};
+  bool anyTooLong = false;
+  for (long i = 0; i < n; ++i) anyTooLong = anyTooLong || lines[i].size() > telvo::kLineLimit;
+  // A line the dry run may pick in place of the random one: one of the first n that names no
+  // request text it can read.
+  const auto isBadLine = [&](const std::string& picked) {
+    const auto end = lines.begin() + n;
+    return std::find(lines.begin(), end, picked) != end &&
+           (picked.empty() || !telvo::CanOpenForReading(picked));
+  };
   for (const bool dryRun : {false, true}) {
     run.dryRun = dryRun;
     try {
-      if (tooLong || telvo::PickRandomLine(run, "texts.lst") != expected) abort();
+      const std::string picked = telvo::PickRandomLine(run, "texts.lst");
+      if (tooLong && !dryRun) abort();
+      if (picked != expected && !(dryRun && isBadLine(picked))) abort();
     } catch (const telvo::RunError& error) {
-      if (!tooLong || error.words.rfind("Line too long", 0) != 0) abort();
+      if (error.words.rfind("Line too long", 0) != 0) abort();
+      if (!(dryRun ? anyTooLong : tooLong)) abort();
     }
   }
   telvo::randomPickSettings = {};
