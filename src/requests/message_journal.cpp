@@ -219,7 +219,7 @@ std::string JournalDisagreement(const std::string& journalPath, const JournalPla
     return Words(controlName, 0, "not a regular file");
   }
   UpdateFile control(controlPath, Access::kRead);
-  const off_t controlLength = control.Length();
+  const off_t controlLength = control.openedLength();
   if (controlLength < plan.controlLength) {
     return Words(controlName, controlLength,
                  "the file is " + std::to_string(controlLength) + " bytes, shorter than the " +
@@ -248,7 +248,7 @@ std::string JournalDisagreement(const std::string& journalPath, const JournalPla
   UpdateFile file(messagePath, Access::kRead);
   UpdateFile journal(journalPath, Access::kRead);
   const off_t headerLength = kFixedHeader + static_cast<off_t>(plan.overwritten.size());
-  const off_t length = file.Length();
+  const off_t length = file.openedLength();
   const off_t textEnd = plan.appendAt + plan.textLength;
   const off_t shortest = std::min(plan.messageLength, textEnd);
   const off_t longest = std::max(plan.messageLength, textEnd);

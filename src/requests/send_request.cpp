@@ -113,18 +113,6 @@ bool WriteText(const RunContext& run, const Header& header, std::optional<LineRe
   return false;
 }
 
-// A path as one word of a shell line: as it is when it holds only characters no shell treats
-// specially, else in single quotes.
-std::string ShellWord(const std::string& path) {
-  const bool plain = !path.empty() && path.find_first_not_of(
-                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789/._-+,:@") == std::string::npos;
-  if (plain) return path;
-  std::string quoted = "'";
-  for (const char ch : path) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
 // The notices of the look-ups of one request: the own address or the target matching no node-list
 // line. Answered from the run's pass over the node list, which collected both.
 std::vector<std::string> LookUpNotices(RunContext& run, const std::string& target,
@@ -189,10 +177,10 @@ std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::s
                       "; nothing was rolled back (telvo --check reports the whole base)",
                   journalPath, kExitDataErr);
   }
-  message.record = control.Length() > message.plan.controlLength;
+  message.record = control.lockedLength() > message.plan.controlLength;
   if (KindOfName(message.messagePath) == NameKind::kRegular) {
     UpdateFile file(message.messagePath, Access::kRead);
-    message.textBytes = std::max<off_t>(0, file.Length() - message.plan.appendAt);
+    message.textBytes = std::max<off_t>(0, file.openedLength() - message.plan.appendAt);
   }
   if (!dryRun) RollBackMessage(journalPath, message.plan, control, message.messagePath);
   return message;
@@ -288,7 +276,7 @@ bool ShowDryRunRequest(RunContext& run, const Header& header, const std::string&
                        const std::string& messageDir, std::optional<LineReader>& source, bool own,
                        RecordFile& control) {
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, true);
-  const off_t controlLength = left ? left->plan.controlLength : control.Length();
+  const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, run.messageNumber, controlLength);
   const std::string fileName = MessageFileName(number);
   DryRunMessage m;

@@ -49,4 +49,14 @@ int CentredColumn(const std::string& text, int centre) {
   return centre - static_cast<int>(text.size()) / 2;
 }
 
+std::string ShellWord(const std::string& path) {
+  const bool plain = !path.empty() && path.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789/._-+,:@") == std::string::npos;
+  if (plain) return path;
+  std::string quoted = "'";
+  for (const char ch : path) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
 }  // namespace telvo

@@ -28,4 +28,8 @@ int DigitValue(const std::string& text);
 // The first column of a line of the given length centred on the column: centre - length div 2.
 int CentredColumn(const std::string& text, int centre);
 
+// A path as one word of a shell line: as it is when it holds only characters no shell treats
+// specially, else in single quotes (a quote inside as '\'').
+std::string ShellWord(const std::string& path);
+
 }  // namespace telvo
