@@ -2,7 +2,8 @@
 """The bell of the environment-error screen: build/telvo without OMBPATH on a pseudo-terminal
 rings three times, each ring a BEL byte of its own that is not the end of an OSC (or other
 string) sequence. The run is ended by SIGTERM once its error lines show, so the test does not
-wait through the pauses.
+wait through the pauses; on a loaded machine the lines may reach this reader only after the
+pause, and the run then ends on its own with 78, which is as good.
 
 usage: pty_bells.py TELVO_BINARY
 """
@@ -53,7 +54,7 @@ def main():
     for term in ("xterm-256color", "vt100", "linux"):
         sent, status, signalled = run(sys.argv[1], term)
         count = rings(sent)
-        ok = signalled and count == 3 and status == 128 + signal.SIGTERM
+        ok = signalled and count == 3 and status in (128 + signal.SIGTERM, 78)
         failed = failed or not ok
         print("%s %s: %d rings, status %d%s" % ("ok  " if ok else "FAIL", term, count, status,
                                                "" if signalled else ", no error lines shown"))
