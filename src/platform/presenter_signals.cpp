@@ -72,6 +72,8 @@ void OnSuspend(int) {
   struct sigaction again {};
   again.sa_handler = OnSuspend;
   sigemptyset(&again.sa_mask);
+  sigaddset(&again.sa_mask, SIGTTIN);
+  sigaddset(&again.sa_mask, SIGTTOU);
   again.sa_flags = 0;
   sigaction(SIGTSTP, &again, nullptr);
   if (f.running.load()) {
@@ -139,7 +141,11 @@ const termios* FoundTerminalModes() { return handBack.haveTermios ? &handBack.sa
 void HandTerminalBack() noexcept {
   if (!presenterFlags.terminalTaken.exchange(false)) return;
   WriteAll(kTerminalFd, handBack.bytes, handBack.size);
-  if (handBack.haveTermios) tcsetattr(kTerminalFd, TCSADRAIN, &handBack.saved);
+  // Keys typed while the screen was up are dropped: the run reads none, and the shell must not.
+  if (handBack.haveTermios)
+    tcsetattr(kTerminalFd, TCSAFLUSH, &handBack.saved);
+  else
+    tcflush(kTerminalFd, TCIFLUSH);
 }
 
 void AnswerSuspend() noexcept {
@@ -162,6 +168,10 @@ void InstallPresenterHandlers() {
   for (int sig : kHandledSignals) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
+    // A hand-back from a handler while another process group has the terminal goes ahead: the
+    // terminal calls raise no SIGTTOU that would stop the process halfway.
+    for (int stop : kJobStopSignals)
+      if (stop != SIGTSTP) sigaddset(&action.sa_mask, stop);
     // A resize restarts the main thread's blocking calls. Suspend and continue interrupt them
     // (EINTR), as the stop signals do: ThreadSanitizer holds back a restartable handler until
     // the blocking call ends, which would keep the terminal from being handed back.

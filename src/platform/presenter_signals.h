@@ -18,7 +18,8 @@ bool PrepareHandBack(const std::string& bytes);
 // The terminal's modes as PrepareHandBack found them; nullptr when it could read none.
 const termios* FoundTerminalModes();
 
-// Hands the terminal back as PrepareHandBack found it (the bytes, then the modes), if we have it.
+// Hands the terminal back as PrepareHandBack found it (the bytes, then the modes, dropping what is
+// left of its input: typed keys and late answers), if we have it.
 // Async-signal-safe; the thread and the handlers may both call it, the first one does it.
 void HandTerminalBack() noexcept;
 

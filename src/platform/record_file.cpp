@@ -62,6 +62,13 @@ void RecordFile::Open() {
 
 RecordFile::~RecordFile() {
   if (fd_ >= 0) close(fd_);  // also releases the lock, which belongs to this open file
+  ReleaseStops();
+}
+
+void RecordFile::ReleaseStops() {
+  if (!stopsBefore_) return;
+  ReleaseJobStops(*stopsBefore_);
+  stopsBefore_.reset();
 }
 
 bool RecordFile::LockExclusive(int timeoutMs) {
@@ -72,6 +79,7 @@ bool RecordFile::LockExclusive(int timeoutMs) {
   lock.l_len = 0;  // the whole file, however long it grows
   const long long deadline = SteadyMs() + timeoutMs;
   while (true) {
+    if (!stopsBefore_) stopsBefore_ = HoldJobStops();
     if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) {
       // The run that held the lock may have removed the file it had created: then this lock is on
       // a file nobody will read again, and the one to lock is whatever the path names now.
@@ -81,7 +89,9 @@ bool RecordFile::LockExclusive(int timeoutMs) {
       Open();
       continue;
     }
-    if (errno != EAGAIN && errno != EACCES && errno != EINTR) RaiseErrno(errno, path_, true);
+    const int err = errno;
+    ReleaseStops();  // not locked: a stop may come while this waits for the lock
+    if (err != EAGAIN && err != EACCES && err != EINTR) RaiseErrno(err, path_, true);
     if (SteadyMs() >= deadline || StopSignalNumber() != 0) return false;
     timespec nap{0, kLockRetryMs * 1000000L};
     nanosleep(&nap, nullptr);
@@ -137,7 +147,10 @@ bool RecordFile::Truncate(off_t length, std::optional<RunError>& failure) {
 
 void RecordFile::Sync() { SyncData(fd_, path_); }
 
-void RecordFile::Close() { CheckedClose(fd_, path_); }
+void RecordFile::Close() {
+  CheckedClose(fd_, path_);
+  ReleaseStops();
+}
 
 void RecordFile::RemoveIfCreatedEmpty() {
   struct stat info {};

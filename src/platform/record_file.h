@@ -2,6 +2,7 @@
 // whole file (an open-file-description fcntl lock, which DOS emulators see too).
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <array>
@@ -29,7 +30,9 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Takes the write lock over the whole file, waiting at most timeoutMs. False on timeout.
+  // Takes the write lock over the whole file, waiting at most timeoutMs. False on timeout. While
+  // the lock is held the calling thread holds off job-control stops (Ctrl-Z), so a stop asked for
+  // then takes effect once the file is closed and the lock released.
   [[nodiscard]] bool LockExclusive(int timeoutMs);
 
   // The file's length in bytes now.
@@ -64,12 +67,14 @@ class RecordFile {
  private:
   void Open();
   bool StillNamedByPath();
+  void ReleaseStops();
   std::string path_;
   bool mustExist_ = false;
   int fd_ = -1;
   bool created_ = false;
   bool regular_ = true;
   off_t lockedLength_ = 0;
+  std::optional<sigset_t> stopsBefore_;  // the signal mask before the lock held off the stops
 };
 
 }  // namespace telvo

@@ -92,6 +92,19 @@ sigset_t BlockMainThreadSignals() noexcept {
   return previous;
 }
 
+sigset_t HoldJobStops() noexcept {
+  sigset_t set;
+  sigemptyset(&set);
+  AddAll(set, kJobStopSignals);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &set, &previous);
+  return previous;
+}
+
+void ReleaseJobStops(const sigset_t& previous) noexcept {
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 void WithMainThreadSignalsBlocked(const std::function<void()>& startThread) {
   const sigset_t previous = BlockMainThreadSignals();
   try {

@@ -60,6 +60,18 @@ int WaitUnlessStopped(std::span<pollfd> fds, std::optional<std::chrono::nanoseco
 // and ending sets); gives back the mask it had. A thread of our own calls this first.
 sigset_t BlockMainThreadSignals() noexcept;
 
+// The signals that stop the process for job control and that a program may hold off: Ctrl-Z's
+// SIGTSTP, and SIGTTIN and SIGTTOU, which a background process's terminal calls raise.
+inline constexpr std::array<int, 3> kJobStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// Blocks the job-control stops in the calling thread, so a stop asked for meanwhile waits until
+// ReleaseJobStops; gives back the mask it had. The main thread holds them while it keeps the
+// message base locked: a stopped run would keep every other run out of the base.
+sigset_t HoldJobStops() noexcept;
+
+// Puts back the mask HoldJobStops gave; a stop that came meanwhile takes effect now.
+void ReleaseJobStops(const sigset_t& previous) noexcept;
+
 // Calls startThread with the main thread's signals blocked in the calling thread, so the thread it
 // starts has them blocked from its first instruction; the caller's mask is back on return, also
 // when startThread throws.
