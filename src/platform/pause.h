@@ -19,7 +19,9 @@ extern PauseSettings pauseSettings;
 // run (there is nobody to read it).
 void SetPausesEnabled(bool enabled);
 
-// Sleeps ms milliseconds (nothing for ms <= 0), or less when a stop signal arrives.
+// Sleeps ms milliseconds (nothing for ms <= 0), or less when a stop signal arrives. While the
+// screen is up the time counts from when the terminal shows what video memory holds at the call,
+// should it show that within ms (WaitForScreenShown); otherwise the pause ends ms after the call.
 void Pause(int ms);
 
 }  // namespace telvo

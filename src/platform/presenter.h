@@ -3,20 +3,28 @@
 // that moves the cursor) there is no screen: nothing is presented and no escape sequence written.
 #pragma once
 
+#include <chrono>
+
 namespace telvo {
 
-// Takes the terminal (alternate screen, cursor hidden, echo off) and starts the presenter thread.
+// Takes the terminal (alternate screen, cursor hidden, echo and line input off) and starts the
+// presenter thread.
 // False, and nothing done, when there is no screen.
 bool StartPresenter();
 
-// Shows the last state of video memory, hands the terminal back as it was found, stops the thread,
-// prints the plain lines of the run kept while the screen was up (transcript.h) and then what was
-// held back of standard error (held_stderr.h). Safe to call when not
-// started, and twice.
+// Shows the last state of video memory, hands the terminal back as it was found (keys typed
+// meanwhile dropped), stops the thread, prints the plain lines of the run kept while the screen
+// was up (transcript.h) and then what was held back of standard error (held_stderr.h), a notice
+// on a terminal too small for the screen among them. Safe to call when not started, and twice.
 void StopPresenter();
 
-// Waits until the terminal shows video memory as it is now: at most about one frame (1/60 s),
-// never more than 100 ms. Returns at once when there is no screen or it is handed back.
+// Waits until the terminal shows video memory as it is now (the terminal has answered the question
+// after the frame, or, for one that answers none, the frame is written), at most limit. True when
+// it does; false at once when there is no screen or it is handed back, and false on a stop
+// signal or when the limit is reached.
+bool WaitForScreenShown(std::chrono::milliseconds limit);
+
+// WaitForScreenShown for an animation step: never more than 100 ms.
 void PresentFrame();
 
 // True while the presenter has the terminal.

@@ -1,5 +1,5 @@
 // Wakes the presenter thread: video writes and signal handlers both call WakePresenter, which is
-// async-signal-safe (a POSIX semaphore), so the thread sleeps until there is something to show.
+// async-signal-safe (a byte into a pipe), so the thread sleeps until there is something to show.
 #pragma once
 
 #include <chrono>
@@ -13,10 +13,16 @@ void NoteVideoChanged() noexcept;
 // Posts a wake-up unconditionally (signal handlers, stop requests). Async-signal-safe.
 void WakePresenter() noexcept;
 
-// Blocks until a wake-up has been posted; the presenter thread alone calls it.
+// The descriptor that is readable while a wake-up is posted, for the thread's own poll; then
+// TakePresenterWakes takes every wake-up posted so far.
+int PresenterWakeFd() noexcept;
+void TakePresenterWakes() noexcept;
+
+// Blocks until a wake-up has been posted, and takes it; the presenter thread alone calls it.
 void WaitForPresenterWake() noexcept;
 
-// As WaitForPresenterWake, but gives up after about `limit`; true if a wake-up came.
+// As WaitForPresenterWake, but gives up after `limit` (on the steady clock); true if a wake-up
+// came.
 bool WaitForPresenterWakeFor(std::chrono::milliseconds limit) noexcept;
 
 // The presenter calls this right before it copies video memory: later writes post again.

@@ -1,6 +1,7 @@
-// Terminfo look-ups (ncurses' libtinfo) for the presenter. Every string goes through tputs into a
-// buffer, which interprets its padding ("$<5>") the way the terminal's entry asks: dropped where
-// the terminal has XON/XOFF flow control, pad characters where it needs them.
+// Terminfo look-ups (ncurses' libtinfo) for the presenter. Padding ("$<5>") is never sent as text:
+// where the terminal has XON/XOFF flow control (terminfo's xon) it holds back the sender itself,
+// so padding is dropped, all but the mandatory kind ("$<5/>"); elsewhere, and for the mandatory
+// kind, the string goes through tputs into a buffer, which pads it as the entry asks.
 #include "platform/terminal_caps.h"
 
 #include <langinfo.h>
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/cp437.h"
 #undef bell  // term.h names every capability as a macro
@@ -25,12 +27,29 @@ int CollectTputs(int ch) {
   return ch;
 }
 
+// The string without its padding specifications that are not mandatory (no "/" in "$<...>").
+std::string WithoutOptionalPadding(const std::string& value) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t start; (start = value.find("$<", at)) != std::string::npos;) {
+    const std::size_t end = value.find('>', start);
+    if (end == std::string::npos) break;
+    const std::string spec = value.substr(start, end + 1 - start);
+    out += value.substr(at, start - at);
+    if (spec.find('/') != std::string::npos) out += spec;
+    at = end + 1;
+  }
+  return out + value.substr(at);
+}
+
 std::string Padded(const char* value) {
   std::string out;
   if (value == nullptr) return out;
   if (std::strstr(value, "$<") == nullptr) return value;
+  const std::string kept = tigetflag("xon") > 0 ? WithoutOptionalPadding(value) : value;
+  if (kept.find("$<") == std::string::npos) return kept;
   tputsTarget = &out;
-  tputs(value, 1, CollectTputs);
+  tputs(kept.c_str(), 1, CollectTputs);
   tputsTarget = nullptr;
   return out;
 }
@@ -61,6 +80,7 @@ bool TakesDirectColour() {
 int ColoursOf(const std::string& setaf, const std::string& setab) {
   if (setaf.empty() || setab.empty()) return 0;
   int count = tigetnum("colors");
+  if (count >= 256) return 256;
   if (count >= 16) return 16;
   // An entry that claims 8 colours but whose setaf treats 8 to 15 apart from 0 to 7.
   if (count >= 8 && setaf.find("%{8}%<") != std::string::npos && Param(setaf, 9) != Param(setaf, 1))
@@ -82,6 +102,9 @@ std::string PenFor(int attr, const PenCaps& c) {
   if (c.direct) {
     pen += Param(c.setaf, PcPaletteRgb(fg));
     pen += Param(c.setab, PcPaletteRgb(bg));
+  } else if (c.colours == 256) {
+    pen += Param(c.setaf, Palette256Index(PcPaletteRgb(fg)));
+    pen += Param(c.setab, Palette256Index(PcPaletteRgb(bg)));
   } else if (c.colours == 16) {
     pen += Param(c.setaf, AnsiColour(fg));
     pen += Param(c.setab, AnsiColour(bg));
@@ -158,6 +181,33 @@ int PcPaletteRgb(int pcColour) {
   return kPalette[pcColour & 15];
 }
 
+int Palette256Index(int rgb) {
+  // Entries 16 to 231: a 6 x 6 x 6 cube of these levels; 232 to 255: greys from 8 to 238.
+  static constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int want[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
+  auto distance = [&](int r, int g, int b) {
+    return (r - want[0]) * (r - want[0]) + (g - want[1]) * (g - want[1]) +
+           (b - want[2]) * (b - want[2]);
+  };
+  int best = 16;
+  int bestDistance = distance(0, 0, 0);
+  for (int index = 16; index < 256; ++index) {
+    int r, g, b;
+    if (index < 232) {
+      r = kCubeLevels[(index - 16) / 36];
+      g = kCubeLevels[(index - 16) / 6 % 6];
+      b = kCubeLevels[(index - 16) % 6];
+    } else {
+      r = g = b = 8 + 10 * (index - 232);
+    }
+    if (const int d = distance(r, g, b); d < bestDistance) {
+      best = index;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 bool LocaleUsesUtf8() {
   // A locale object of its own: the program's global locale stays as it is.
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
@@ -178,7 +228,7 @@ bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8, bo
   if (term.empty() || term == "dumb") return false;
   int status = 0;
   if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0) return false;
-  TERMINAL* loaded = cur_term;
+  std::shared_ptr<TERMINAL> loaded(cur_term, [](TERMINAL* entry) { del_curterm(entry); });
 
   std::string cup = Raw("cup");
   bool usable = !cup.empty() && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
@@ -217,18 +267,29 @@ bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8, bo
     caps.clear = pens.sgr0 + clear;
     caps.hideCursor = civis;
     caps.showCursor = cnorm;
+    if (Raw("u7") == "\x1b[6n") caps.askPosition = "\x1b[6n";
     caps.bell = Str("bel");
     if (caps.bell.empty()) caps.bell = "\a";
     for (int attr = 0; attr < 256; ++attr)
       caps.pen[static_cast<std::size_t>(attr)] = PenFor(attr, pens);
-    caps.moveTo.assign(kScreenCells, {});
-    for (int row = 0; row < kScreenRows; ++row)
-      for (int column = 0; column < kScreenColumns; ++column)
-        caps.moveTo[static_cast<std::size_t>(row * kScreenColumns + column)] =
-            Param(cup, row, column);
+    caps.cursorAddress = cup;
+    caps.entry = loaded;
+    AimCursorMotions(caps, 0, 0);
   }
-  del_curterm(loaded);
   return usable;
+}
+
+void AimCursorMotions(TerminalCaps& caps, int top, int left) {
+  if (!caps.entry) return;
+  if (caps.moveTo.size() == kScreenCells && caps.moveTop == top && caps.moveLeft == left) return;
+  set_curterm(caps.entry.get());
+  caps.moveTo.assign(kScreenCells, {});
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int column = 0; column < kScreenColumns; ++column)
+      caps.moveTo[static_cast<std::size_t>(row * kScreenColumns + column)] =
+          Param(caps.cursorAddress, top + row, left + column);
+  caps.moveTop = top;
+  caps.moveLeft = left;
 }
 
 }  // namespace telvo

@@ -7,10 +7,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/video.h"
+
+struct term;  // ncurses' TERMINAL: the terminfo entry, kept for re-aiming the cursor motions
 
 namespace telvo {
 
@@ -23,7 +26,8 @@ struct TerminalGlyph {
 
 // Everything the presenter sends to the terminal, made ready by LoadTerminalCaps.
 struct TerminalCaps {
-  int colours = 0;            // 16, 8, or 0 (no colour: bold and reverse stand in)
+  int colours = 0;  // 256, 16, 8, or 0 (no colour: bold and reverse stand in); with 256 the PC
+                    // colours go out as the palette entries nearest their own values
   bool directColour = false;  // setaf/setab take 24-bit RGB: the PC palette's own values are sent
   bool altScreen = false;     // smcup/rmcup exist
   bool wrapsEarly = false;    // auto margins without the xenl glitch: the last column wraps at once
@@ -36,6 +40,9 @@ struct TerminalCaps {
   std::string hideCursor;
   std::string showCursor;
   std::string bell;
+  // The question after a frame, "where is the cursor?" (u7), when it is the ANSI one whose answer
+  // TerminalAnswers reads (ESC [ 6 n); empty otherwise.
+  std::string askPosition;
   std::string enterLineDrawing;    // smacs; empty when no glyph uses the line-drawing set
   std::string exitLineDrawing;     // rmacs
   bool penEndsLineDrawing = true;  // every pen leaves the line-drawing set (its sgr0 has rmacs)
@@ -45,9 +52,13 @@ struct TerminalCaps {
   std::string insertEnd;
   std::array<std::string, 256> pen;  // sets the attribute from any previous state
   std::array<TerminalGlyph, 256> glyphs;
-  std::vector<std::string> moveTo;  // kScreenCells cursor motions, row-major
+  std::vector<std::string> moveTo;  // kScreenCells cursor motions, row-major, to the screen's cells
+  int moveTop = 0;   // the terminal row and column that moveTo puts the screen's top-left cell at
+  int moveLeft = 0;  // (AimCursorMotions)
+  std::string cursorAddress;             // cup as terminfo holds it
+  std::shared_ptr<struct ::term> entry;  // the terminfo entry the strings came from
 
-  // The cursor motion to row and column (from 0).
+  // The cursor motion to the screen's row and column (from 0).
   const std::string& Move(int row, int column) const {
     return moveTo[static_cast<std::size_t>(row * kScreenColumns + column)];
   }
@@ -61,6 +72,11 @@ struct TerminalCaps {
 [[nodiscard]] bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true,
                                     bool colour = true);
 
+// Makes moveTo put the screen's top-left cell at the terminal's row top and column left (from 0),
+// for a screen centred on a larger terminal. Nothing to do when it already does. Uses the
+// terminfo entry: one thread at a time.
+void AimCursorMotions(TerminalCaps& caps, int top, int left);
+
 // False when the user asks for no colours: NO_COLOR is set and not empty (no-color.org).
 bool ColourWanted();
 
@@ -69,6 +85,10 @@ bool LocaleUsesUtf8();
 
 // ANSI colour number of a PC colour: red and blue trade places (bits 0 and 2 swap).
 int AnsiColour(int pcColour);
+
+// The entry of the 256-colour palette (its fixed 6 x 6 x 6 cube, 16 to 231, and grey ramp, 232 to
+// 255) nearest to an RGB value 0xRRGGBB.
+int Palette256Index(int rgb);
 
 // The PC's own RGB value of a colour 0 to 15 (the CGA palette, brown included), as 0xRRGGBB.
 int PcPaletteRgb(int pcColour);

@@ -32,13 +32,22 @@ void PutCell(const TerminalCaps& caps, TerminalView& shown, const Cell& cell, st
 
 }  // namespace
 
+ScreenOrigin CentredOrigin(TerminalSize size) {
+  return ScreenOrigin{.top = std::max(0, (size.rows - kScreenRows) / 2),
+                      .left = std::max(0, (size.columns - kScreenColumns) / 2)};
+}
+
+bool SmallerThanScreen(TerminalSize size) {
+  return size.rows < kScreenRows || size.columns < kScreenColumns;
+}
+
 std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const ScreenCells& cells,
                          const CursorState& cursor, TerminalSize size, std::uint64_t bells) {
   std::string out;
-  int rows = std::clamp(size.rows, 0, kScreenRows);
-  int columns = std::clamp(size.columns, 0, kScreenColumns);
+  int rows = std::clamp(size.rows - caps.moveTop, 0, kScreenRows);
+  int columns = std::clamp(size.columns - caps.moveLeft, 0, kScreenColumns);
   // The last cell drawn is the terminal's own bottom-right cell.
-  bool lastIsCorner = rows == size.rows && columns == size.columns;
+  bool lastIsCorner = caps.moveTop + rows == size.rows && caps.moveLeft + columns == size.columns;
 
   if (!shown.cellsKnown) {
     out += caps.clear;

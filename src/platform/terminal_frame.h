@@ -31,8 +31,20 @@ struct TerminalSize {
   int columns = kScreenColumns;
 };
 
-// Bytes that make the terminal show cells and cursor, and ring the bell once for every ring
-// counted in bells beyond shown.bellsSent; shown is brought up to date. Empty when nothing
+// Where the screen's top-left cell stands on the terminal (row and column from 0): centred on a
+// larger terminal, at the top left of a smaller one (in each direction apart).
+struct ScreenOrigin {
+  int top = 0;
+  int left = 0;
+};
+ScreenOrigin CentredOrigin(TerminalSize size);
+
+// True when the terminal has fewer rows or columns than the screen.
+bool SmallerThanScreen(TerminalSize size);
+
+// Bytes that make the terminal show cells and cursor, the screen placed where caps' cursor motions
+// put it (AimCursorMotions), with the rest of the terminal blank, and ring the bell once for every
+// ring counted in bells beyond shown.bellsSent; shown is brought up to date. Empty when nothing
 // changed.
 std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const ScreenCells& cells,
                          const CursorState& cursor, TerminalSize size, std::uint64_t bells);

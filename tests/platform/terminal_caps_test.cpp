@@ -3,11 +3,16 @@
 // PC palette for direct colour, and glyphs that follow the character set and the locale.
 #include "platform/terminal_caps.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/terminal_entries.h"
 #include "platform/terminal_frame.h"
@@ -34,7 +39,7 @@ TEST(TerminalCaps, ColoursSwapRedAndBlueAndFallBackToBold) {
   const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(AnsiColour(pc), ansi[pc]) << pc;
 
-  TerminalCaps full = Load("xterm-256color");
+  TerminalCaps full = Load("xterm-16color");
   EXPECT_EQ(full.colours, 16);
   EXPECT_EQ(full.pen[0x1C], "\x1b(B\x1b[m\x1b[91m\x1b[44m");         // light red on blue
   EXPECT_EQ(full.pen[0x9E], "\x1b(B\x1b[m\x1b[5m\x1b[93m\x1b[44m");  // blinking yellow
@@ -44,6 +49,27 @@ TEST(TerminalCaps, ColoursSwapRedAndBlueAndFallBackToBold) {
   EXPECT_EQ(eight.pen[0x78], "\x1b(B\x1b[m\x1b[1m\x1b[30m\x1b[47m");
   EXPECT_EQ(Load("linux").colours, 8);
   EXPECT_EQ(Load("vt100").colours, 0);
+}
+
+// With 256 colours the PC's own values go out as the nearest fixed palette entries, so light grey
+// is #A8A8A8 beside white, whatever the user's 16-colour theme makes of colour 7.
+TEST(TerminalCaps, TwoHundredFiftySixColoursTakeThePcValuesNearestEntries) {
+  const struct {
+    int pc;
+    int index;
+  } kNearest[] = {{0, 16},   {1, 19},   {2, 34},   {3, 37},  {4, 124}, {5, 127},
+                  {6, 130},  {7, 248},  {8, 240},  {9, 63},  {10, 83}, {11, 87},
+                  {12, 203}, {13, 207}, {14, 227}, {15, 231}};
+  for (const auto& [pc, index] : kNearest)
+    EXPECT_EQ(Palette256Index(PcPaletteRgb(pc)), index) << "PC colour " << pc;
+  for (const char* term : {"xterm-256color", "tmux-256color", "screen-256color"}) {
+    TerminalCaps caps = Load(term);
+    EXPECT_EQ(caps.colours, 256) << term;
+    EXPECT_FALSE(caps.directColour) << term;
+  }
+  TerminalCaps caps = Load("xterm-256color");
+  EXPECT_EQ(caps.pen[0x78], "\x1b(B\x1b[m\x1b[38;5;240m\x1b[48;5;248m");  // the run's text
+  EXPECT_EQ(caps.pen[0xCE], "\x1b(B\x1b[m\x1b[5m\x1b[38;5;227m\x1b[48;5;124m");
 }
 
 // Without colour (NO_COLOR) no pen sends a colour, whatever the terminal takes; bold and reverse
@@ -87,6 +113,7 @@ TEST(TerminalCaps, NoColourWhenNoColorIsSetAndNotEmpty) {
 }
 
 // Every string is ready to send: padding interpreted, never "$<" (vt100 pads nearly all of its).
+// Where the terminal has XON/XOFF (vt100, vt220) there is no padding at all: no pad character.
 TEST(TerminalCaps, PaddingIsInterpretedNeverSent) {
   for (const char* term : {"vt100", "vt220", "xterm", "linux", "ansi"}) {
     TerminalCaps caps = Load(term);
@@ -98,6 +125,43 @@ TEST(TerminalCaps, PaddingIsInterpretedNeverSent) {
     EXPECT_EQ(all.find("$<"), std::string::npos) << term;
   }
   EXPECT_EQ(Load("vt100").Move(0, 0), "\x1b[1;1H");
+  // Padding depends on the line's speed, which terminfo takes from standard output: a terminal
+  // at 38400 baud, where vt100's $<5> would be 19 pad characters.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(slave, &modes), 0);
+  cfsetospeed(&modes, B38400);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
+  std::fflush(stdout);
+  const int savedOut = dup(STDOUT_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  std::vector<TerminalCaps> loaded;
+  for (const char* term : {"vt100", "vt220"}) loaded.push_back(Load(term));
+  dup2(savedOut, STDOUT_FILENO);
+  for (int fd : {savedOut, slave, master}) close(fd);
+  for (const TerminalCaps& caps : loaded) {
+    const std::string term = &caps == &loaded[0] ? "vt100" : "vt220";
+    std::string all = caps.takeOver + caps.handBack + caps.clear;
+    for (const std::string& pen : caps.pen) all += pen;
+    for (const std::string& move : caps.moveTo) all += move;
+    EXPECT_EQ(all.find('\0'), std::string::npos) << term;
+  }
+}
+
+// The cursor motions aimed at a screen centred on a larger terminal lead to its cells there.
+TEST(TerminalCaps, MotionsAimAtTheScreensPlace) {
+  TerminalCaps caps = Load("xterm-256color");
+  EXPECT_EQ(caps.Move(0, 0), "\x1b[1;1H");
+  AimCursorMotions(caps, 12, 26);
+  EXPECT_EQ(caps.Move(0, 0), "\x1b[13;27H");
+  EXPECT_EQ(caps.Move(24, 79), "\x1b[37;106H");
+  AimCursorMotions(caps, 0, 0);
+  EXPECT_EQ(caps.Move(24, 79), "\x1b[25;80H");
 }
 
 TEST(TerminalCaps, DirectColourTakesThePcPalette) {

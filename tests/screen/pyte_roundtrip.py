@@ -10,12 +10,14 @@ terminal without an alternate screen leaves it cleared with the cursor at the to
 usage: pyte_roundtrip.py FRAME_STREAM_PROGRAM TERM [--c line|ascii] [--screens | SEED STEPS]
 """
 import argparse
+import functools
 import re
 import subprocess
 import sys
 import unicodedata
 
 import pyte
+import pyte.graphics
 
 # Code page 437 glyphs of the control range; 20-7E and 80-FF come from Python's own cp437 codec.
 LOW = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c"
@@ -41,6 +43,18 @@ def single_line(c):
 
 # PC colour number -> the name pyte gives the ANSI colour (PC 1 is blue, 4 is red).
 PC_NAMES = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white"]
+# The PC's own colours (CGA, brown included), which a 256-colour terminal gets as the nearest of
+# its fixed entries 16 to 255, as pyte holds them.
+CGA = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
+       "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
+
+
+@functools.lru_cache(maxsize=None)
+def nearest_256(rgb):
+    want = [int(rgb[i:i + 2], 16) for i in (0, 2, 4)]
+    return min(pyte.graphics.FG_BG_256[16:],
+               key=lambda entry: sum((int(entry[i:i + 2], 16) - w) ** 2
+                                     for i, w in zip((0, 2, 4), want)))
 
 
 class Screen(pyte.Screen):
@@ -51,13 +65,21 @@ class Screen(pyte.Screen):
     bright_used = False
 
     def select_graphic_rendition(self, *attrs, **kwargs):
-        mapped = []
-        for a in attrs:
+        mapped, i = [], 0
+        while i < len(attrs):
+            a = attrs[i]
+            if a in (38, 48) and i + 1 < len(attrs):
+                # An extended colour: 38;5;N or 38;2;R;G;B, whose 5 is no blink.
+                width = 3 if attrs[i + 1] == 5 else 5
+                mapped += attrs[i:i + width]
+                i += width
+                continue
             if a == 1:
                 Screen.bold_used = True
             if 90 <= a <= 107:
                 Screen.bright_used = True
             mapped.append({5: 9, 25: 29}.get(a, a))
+            i += 1
         super().select_graphic_rendition(*mapped)
 
 
@@ -99,7 +121,7 @@ def main():
     stream = pyte.ByteStream(screen)
     if args.c:
         stream.feed(b"\x1b%@")  # pyte leaves UTF-8 and honours the line-drawing set
-    sixteen = colours == 16
+    sixteen = colours >= 16
     can_hide = "civis=" in terminfo(term)
     frames, sent = 0, b""
     for line in lines[1:]:
@@ -122,7 +144,9 @@ def main():
             glyph = GLYPH[ch]
             if args.c:
                 glyph = single_line(ch) if args.c == "line" and single_line(ch) else ASCII[ch]
-            if colours:
+            if colours == 256:
+                want = (glyph, nearest_256(CGA[fg]), False, nearest_256(CGA[bg]), blink, False)
+            elif colours:
                 want = (glyph, PC_NAMES[fg & 7], fg >= 8, PC_NAMES[bg], blink, False)
             else:
                 want = (glyph, "default", fg >= 8, "default", blink, bg != 0)
