@@ -371,23 +371,38 @@ def shell_words(argv):
 
 # ---- a pseudo-terminal ---------------------------------------------------------------------
 
-class PtyRun:
-    """A program on a pseudo-terminal of its own (its controlling terminal, in a session of its
-    own), and what it wrote: pieces, a list of (seconds since the start, bytes) in the order
-    read."""
+def _take_terminal():
+    """In the child, before exec: a session of its own, with standard input its controlling
+    terminal."""
+    os.setsid()
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
-    def __init__(self, argv, env, columns=None, lines=None):
+
+class PtyRun:
+    """A program on a pseudo-terminal of its own, in a session of its own, and what it wrote:
+    pieces, a list of (seconds since the start, bytes) in the order read."""
+
+    def __init__(self, argv, env, columns=None, lines=None, controlling=True):
         """Starts argv with exactly env on a fresh pseudo-terminal; with columns and lines the
-        terminal has that size, else the size a new pseudo-terminal has (0 x 0)."""
+        terminal has that size, else the size a new pseudo-terminal has (0 x 0). controlling:
+        the terminal is the session's controlling terminal, so its keys send signals (Ctrl-C,
+        Ctrl-Z, Ctrl-\\) to the foreground job and a resize sends SIGWINCH; without it the
+        program only writes to and reads from a terminal."""
         self.master, slave = pty.openpty()
         if columns is not None:
             fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", lines, columns, 0, 0))
         self.started = time.monotonic()
         self.child = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, env=env,
-                                      start_new_session=True)
+                                      start_new_session=not controlling,
+                                      preexec_fn=_take_terminal if controlling else None)
         os.close(slave)
         self.pieces = []
         self.ended = False  # the terminal gave end of file or an error
+
+    def resize(self, columns, lines):
+        """Gives the terminal a new size (the foreground job of a controlling terminal gets
+        SIGWINCH)."""
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", lines, columns, 0, 0))
 
     def output(self):
         """Everything read so far, as one bytes."""
