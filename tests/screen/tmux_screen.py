@@ -111,9 +111,7 @@ def start_shell():
            "UBSAN_OPTIONS": "log_path=%s/ubsan" % home}
     if "TZ" in os.environ:
         env["TZ"] = os.environ["TZ"]  # the program's local time is the test's
-    term = th.Tmux("telvo-screen-test")
-    term.start(["bash", "--norc", "--noprofile", "-i"], 80, 25, env, clean_env=True)
-    wait_for("the shell prompt", lambda: "$" in row_text(capture(), 0))
+    term = th.Tmux("telvo-screen-test").start_interactive_bash(80, 25, env)
 
 
 def end_shell():
