@@ -8,52 +8,37 @@ pause, and the run then ends on its own with 78, which is as good.
 usage: pty_bells.py TELVO_BINARY
 """
 import os
-import pty
-import select
 import signal
-import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "screen"))
-from pyte_roundtrip import rings  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import terminal_harness as th  # noqa: E402
 
 
 def run(telvo, term):
-    master, slave = pty.openpty()
     env = {"PATH": "/usr/bin:/bin", "TERM": term, "LANG": "C.UTF-8", "GTPATH": "/nonexistent"}
-    child = subprocess.Popen([telvo, "NOW", "123/045"], stdin=slave, stdout=slave, stderr=slave,
-                             env=env, start_new_session=True)
-    os.close(slave)
-    sent, deadline, signalled = b"", time.monotonic() + 15, False
-    while time.monotonic() < deadline:
-        # The error lines may reach the terminal over several frames, with cursor motion,
-        # padding (vt100's NULs) and whole other rows between their pieces: both must be there,
-        # the second to its end.
-        if not signalled and b"OMBPATH" in sent and b"AUTOEXEC.BAT file" in sent:
-            time.sleep(0.1)  # a frame or two more, then the end
-            child.send_signal(signal.SIGTERM)
-            signalled = True
-        ready, _, _ = select.select([master], [], [], 0.05)
-        if not ready:
-            continue
-        try:
-            data = os.read(master, 65536)
-        except OSError:
-            break
-        if not data:
-            break
-        sent += data
-    status = child.wait(timeout=10)
-    os.close(master)
-    return sent, status, signalled
+    deadline = time.monotonic() + 15
+    telvo_run = th.PtyRun([telvo, "NOW", "123/045"], env, controlling=False)
+    # The error lines may reach the terminal over several frames, with cursor motion, padding
+    # (vt100's NULs) and whole other rows between their pieces: both must be there, the second to
+    # its end.
+    signalled = telvo_run.read(lambda r: b"OMBPATH" in r.output()
+                               and b"AUTOEXEC.BAT file" in r.output(), timeout=15)
+    if signalled:
+        time.sleep(0.1)  # a frame or two more, then the end
+        telvo_run.child.send_signal(signal.SIGTERM)
+        telvo_run.read(timeout=max(0.0, deadline - time.monotonic()))
+    status = telvo_run.wait(timeout=10)
+    telvo_run.close()
+    return telvo_run.output(), status, signalled
 
 
 def main():
     failed = False
     for term in ("xterm-256color", "vt100", "linux"):
         sent, status, signalled = run(sys.argv[1], term)
-        count = rings(sent)
+        count = th.rings(sent)
         ok = signalled and count == 3 and status in (128 + signal.SIGTERM, 78)
         failed = failed or not ok
         print("%s %s: %d rings, status %d%s" % ("ok  " if ok else "FAIL", term, count, status,

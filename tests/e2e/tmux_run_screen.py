@@ -22,10 +22,13 @@ sample host copied to a temporary directory and the date set by faketime (a Mond
      output, with an alternate screen and without; a --quiet run shows its screen but leaves no
      record. NO_COLOR (set, not empty) draws the screen with no colour, bold and reverse still.
 
-Every wait polls capture-pane until the screen shows what is expected or a deadline passes.
+Every wait polls capture-pane until the screen shows what is expected or a deadline passes. Each
+scenario runs on a tmux server and a sample host of its own, so scenarios may run side by side.
 
-usage: tmux_run_screen.py TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY
+usage: tmux_run_screen.py TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY [--scenario NAME]...
+       tmux_run_screen.py --list
 """
+import argparse
 import os
 import re
 import shlex
@@ -36,30 +39,24 @@ import sys
 import tempfile
 import time
 
-TELVO, SOURCE, FAKETIME_LIB = (os.path.abspath(a) for a in sys.argv[1:4])
-SOCKET_BASE = "telvo-run-test-%d" % os.getpid()
-SOCKET = SOCKET_BASE  # each run starts a server of its own, so no run meets a dying server
-TIMEOUT = 15.0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import terminal_harness as th  # noqa: E402
+
+TELVO = SOURCE = FAKETIME_LIB = None  # set from the command line
+TIMEOUT = th.TIMEOUT
 failures = []
-
-
-def tmux(*args):
-    done = subprocess.run(["tmux", "-u", "-L", SOCKET] + list(args), capture_output=True, text=True)
-    if done.returncode != 0:
-        raise SystemExit("tmux %s: %s" % (" ".join(args[:2]), done.stderr.strip()))
-    return done.stdout
+roots = []  # the sample hosts of the runs: removed at the end, kept for a look when a check failed
+current = None  # the Run under test: its pane is the one read, its state shown when a wait times out
 
 
 def screen():
     """The pane's 25 rows, each padded to 80 columns (row r, column c at [r - 1][c - 1])."""
-    rows = tmux("capture-pane", "-p", "-t", "run").split("\n")[:25]
-    rows += [""] * (25 - len(rows))
-    return [row.ljust(80) for row in rows]
+    return current.tmux.rows()
 
 
 def lines():
     """The pane's lines with the terminal's wraps joined (a record line is longer than 80)."""
-    return [line.rstrip() for line in tmux("capture-pane", "-p", "-J", "-t", "run").split("\n")]
+    return [line.rstrip() for line in current.tmux.capture(joined=True).split("\n")]
 
 
 def at(rows, row, column, length):
@@ -67,18 +64,14 @@ def at(rows, row, column, length):
 
 
 def wait_for(what, test, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        rows = screen()
-        if test(rows):
-            return rows
-        if time.monotonic() > deadline:
-            failures.append("timed out waiting for " + what)
-            print("\n".join(rows))
-            if current is not None:
-                print(current.state())
-            raise SystemExit(1)
-        time.sleep(0.05)
+    rows = th.wait_until(lambda: (lambda r: r if test(r) else None)(screen()), timeout)
+    if rows is None:
+        failures.append("timed out waiting for " + what)
+        print("\n".join(screen()))
+        if current is not None:
+            print(current.state())
+        raise SystemExit(1)
+    return rows
 
 
 def check(what, ok):
@@ -87,11 +80,9 @@ def check(what, ok):
         failures.append(what)
 
 
-roots = []  # the sample hosts of the runs: removed at the end, kept for a look when a check failed
-
-
 def report():
-    tmux_kill()
+    if current is not None:
+        current.tmux.kill()
     if failures:
         print("FAILED:\n  " + "\n  ".join(failures))
         print("sample hosts kept in:\n  " + "\n  ".join(roots))
@@ -102,12 +93,8 @@ def report():
     return 0
 
 
-def tmux_kill():
-    subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
-
-
 class Run:
-    """One run of telvo in a fresh tmux session on a fresh copy of the sample host."""
+    """One run of telvo in a fresh tmux server and session on a fresh copy of the sample host."""
 
     def __init__(self, args, unset=(), term=None, extra=None):
         self.root = tempfile.mkdtemp(prefix="telvo-tmux-")
@@ -118,6 +105,7 @@ class Run:
         self.control = os.path.join(self.root, "GT", "MAIN", "MESSAGE.CTL")
         self.status_file = os.path.join(self.root, "status")
         self.pid_file = os.path.join(self.root, "pid")
+        self.tmux = th.Tmux("telvo-run-test")
         env = {"OMBPATH": os.path.join(self.root, "TELVO"), "GTPATH": os.path.join(self.root, "GT"),
                "TELVO_DRIVE_C": self.root, "LD_PRELOAD": FAKETIME_LIB,
                "FAKETIME": "@2026-12-07 10:00:00", "DONT_FAKE_MONOTONIC": "1", "LANG": "C.UTF-8",
@@ -128,7 +116,7 @@ class Run:
             env["TERM"] = term
         env.update(extra or {})
         command = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
-        command += " " + " ".join(shlex.quote(a) for a in [TELVO] + args)
+        command += " " + th.shell_words([TELVO] + args)
         self.script = ("%s & echo $! > %s; wait $!; echo $? > %s; echo NEXT-OUTPUT; exec sleep 3600"
                        % (command, shlex.quote(self.pid_file), shlex.quote(self.status_file)))
 
@@ -141,58 +129,50 @@ class Run:
         return "telvo pid %s, exit status %r\n%s" % (pid, status, ps)
 
     def start(self):
-        global SOCKET, runs, current
+        global current
+        if current is not None:
+            current.tmux.kill()
         current = self
-        tmux_kill()
-        runs += 1
-        SOCKET = "%s-%d" % (SOCKET_BASE, runs)
-        tmux("-f", "/dev/null", "new-session", "-d", "-s", "run", "-x", "80", "-y", "25",
-             "env", "LANG=C.UTF-8", "sh", "-c", self.script)
+        self.tmux.start_shell_command(self.script, 80, 25, env={"LANG": "C.UTF-8"})
 
     def pid(self):
-        deadline = time.monotonic() + TIMEOUT
-        while not os.path.exists(self.pid_file) or not open(self.pid_file).read().strip():
-            if time.monotonic() > deadline:
-                raise SystemExit("no pid")
-            time.sleep(0.02)
-        return int(open(self.pid_file).read())
+        pid = th.read_when_written(self.pid_file)
+        if pid is None:
+            raise SystemExit("no pid")
+        return int(pid)
 
     def wait_status(self, timeout=TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while not os.path.exists(self.status_file) or not open(self.status_file).read().strip():
-            if time.monotonic() > deadline:
-                failures.append("telvo did not end")
-                raise SystemExit(1)
-            time.sleep(0.02)
-        return int(open(self.status_file).read())
+        status = th.read_when_written(self.status_file, timeout)
+        if status is None:
+            failures.append("telvo did not end")
+            raise SystemExit(1)
+        return int(status)
 
     def check_handed_back(self, status):
         check("exit status %d" % status, self.wait_status() == status)
-        check("main screen again", tmux("display", "-p", "-t", "run", "#{alternate_on}").strip() == "0")
-        check("cursor visible", tmux("display", "-p", "-t", "run", "#{cursor_flag}").strip() == "1")
+        check("main screen again", not self.tmux.alternate_on())
+        check("cursor visible", self.tmux.cursor_visible())
 
     def records(self):
         return os.path.getsize(self.control) // 128
 
 
-runs = 0
-current = None  # the Run under test, for the state shown when a wait times out
 CLOCK = re.compile(r" ?1?\d:\d\d:\d\d[ap]m")
 
 
 def serve_fifo(fifo, data):
     """Waits (polling) until telvo opens the FIFO for reading, then gives it data: so the test
     decides when a request may go on."""
-    deadline = time.monotonic() + TIMEOUT
-    while True:
+    def opened():
         try:
-            fd = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
-            break
+            return [os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)]
         except OSError:  # ENXIO: no reader yet
-            if time.monotonic() > deadline:
-                failures.append("telvo never opened " + fifo)
-                raise SystemExit(1)
-            time.sleep(0.01)
+            return None
+    fd = th.wait_until(opened, TIMEOUT, 0.01)
+    if fd is None:
+        failures.append("telvo never opened " + fifo)
+        raise SystemExit(1)
+    fd = fd[0]
     # A fresh FIFO takes the name before this one is written and closed, so the next open waits
     # for the next serve instead of meeting this writer before it is closed.
     os.mkfifo(fifo + ".next")
@@ -212,24 +192,8 @@ def check_record(what, record):
     check("%s: the record stands before the next output: %r" % (what, record), before == record)
 
 
-def colour_parameters(captured):
-    """The SGR parameters of colours (not the default colours 39 and 49) in a capture-pane -e."""
-    found = set()
-    for params in re.findall(r"\x1b\[([0-9;:]*)m", captured):
-        parts = params.replace(":", ";").split(";")
-        for i, part in enumerate(parts):
-            if part in ("38", "48"):
-                found.add(part)
-            elif part.isdigit() and (30 <= int(part) <= 37 or 40 <= int(part) <= 47
-                                     or 90 <= int(part) <= 97 or 100 <= int(part) <= 107):
-                found.add(part)
-    return found
-
-
-def attribute_parameters(captured):
-    """Every SGR parameter in a capture-pane -e."""
-    return {part for params in re.findall(r"\x1b\[([0-9;:]*)m", captured)
-            for part in params.replace(":", ";").split(";")}
+colour_parameters = th.colour_parameters  # the SGR colours of a capture-pane -e
+attribute_parameters = th.attribute_parameters  # every SGR parameter of a capture-pane -e
 
 
 def weekday_run():
@@ -270,14 +234,16 @@ def weekday_run():
                     lambda r: at(r, 17, 40 - len(report2) // 2, len(report2)) == report2)
     check("second request's names",
           at(rows, 15, 37, 12) == "Cyril Ambler" and at(rows, 15, 58, 7) == "234/567")
-    rows = wait_for("the closing banner", lambda r: "Thank You For Using TELVO v1.05ß" in r[7])
+    # The banner may reach the pane over more than one read of tmux: its last line shown first.
+    rows = wait_for("the closing banner", lambda r: "Thank You For Using TELVO v1.05ß" in r[7]
+                    and "Data line:" in r[15])
     check("banner line 1 from column 23", at(rows, 8, 23, 32) == "Thank You For Using TELVO v1.05ß")
     check("banner line 2 from column 25", at(rows, 10, 25, 29) == "Copr. 1994-2026 Orrin Telvane")
     check("contact lines", [rows[i].strip(" ║") for i in (11, 13, 15)] ==
           ["Written by Orrin Telvane", "Board: Lantern Rock BBS, 999/001",
            "Data line: (802) 555-0142, 24 hrs"])
     check("run screen gone with the banner", "Cyril Ambler" not in "".join(rows))
-    check("the screen in colour", colour_parameters(tmux("capture-pane", "-p", "-e", "-t", "run")))
+    check("the screen in colour", colour_parameters(current.tmux.capture(escapes=True)))
     run.check_handed_back(0)
     check("two messages written", run.records() == 49)
     check_record("weekday run", [
@@ -290,7 +256,7 @@ def no_colour_run():
     run = Run(["MON", "123/045"], extra={"NO_COLOR": "1"})
     run.start()
     rows = wait_for("the report", lambda r: any("Writing Msg #48 To Ben Okafor" in row for row in r))
-    captured = tmux("capture-pane", "-p", "-e", "-t", "run")
+    captured = current.tmux.capture(escapes=True)
     check("the run screen shows", "TELVO v1.05ß" in "".join(rows))
     check("no colour on the screen: %s" % sorted(colour_parameters(captured)),
           not colour_parameters(captured))
@@ -398,7 +364,7 @@ def check_next_output(what, run, status, report=None, record=()):
     check_clean_terminal(what, lines(), allowed=("NEXT-OUTPUT", "telvo: "), record=record)
 
 
-def no_alternate_screen_runs():
+def no_alternate_screen_error_run():
     print("-- TERM=linux: a run-time error")
     run = Run(["NOW", "/T:BAD.LST", "123/045"], term="linux")
     with open(os.path.join(run.root, "TELVO", "BAD.LST"), "w") as f:
@@ -406,6 +372,8 @@ def no_alternate_screen_runs():
     run.start()
     check_next_output("error end", run, 66, report="telvo: Path not found")
 
+
+def no_alternate_screen_stopped_run():
     print("-- TERM=linux: SIGTERM during the pause after the requests")
     run = Run(["MON", "123/045"], term="linux")
     run.start()
@@ -415,6 +383,8 @@ def no_alternate_screen_runs():
                       record=["Sender Mara Quill, Receiver Ben Okafor, Net/Node 123/045: "
                               "Writing Msg #48 To Ben Okafor"])
 
+
+def no_alternate_screen_orderly_run():
     print("-- TERM=linux: an orderly end")
     run = Run(["TUE", "123/045"], term="linux")
     run.start()
@@ -422,22 +392,49 @@ def no_alternate_screen_runs():
     check_next_output("orderly end", run, 0, record=["Today is MONDAY, Nothing done"])
 
 
-if __name__ == "__main__":
+# The scenarios by name, in the order a run of them all takes. Each starts from nothing of another.
+SCENARIOS = {
+    "weekday": weekday_run,
+    "not_the_day": not_the_day_run,
+    "setup_error": setup_error_run,
+    "missing_host_file": missing_host_file_run,
+    "sigterm_after_requests": lambda: stopped_run(
+        ["MON", "123/045"], "the report", "Writing Msg #48 To Ben Okafor", signal.SIGTERM, 48),
+    "sigint_during_notice": lambda: stopped_run(
+        ["TUE", "123/045"], "the day-check notice", "Today is MONDAY, Nothing done",
+        signal.SIGINT, 47),
+    "sighup_during_banner": lambda: stopped_run(
+        ["MON"], "the closing banner", "Thank You For Using TELVO", signal.SIGHUP, 47),
+    "no_alternate_screen_error": no_alternate_screen_error_run,
+    "no_alternate_screen_sigterm": no_alternate_screen_stopped_run,
+    "no_alternate_screen_orderly": no_alternate_screen_orderly_run,
+    "no_colour": no_colour_run,
+    "quiet": quiet_run,
+}
+
+
+def main():
+    global TELVO, SOURCE, FAKETIME_LIB
+    parser = argparse.ArgumentParser(description="build/telvo's screens on a real terminal")
+    parser.add_argument("--list", action="store_true", help="print the scenarios' names and end")
+    parser.add_argument("--scenario", action="append", choices=list(SCENARIOS), metavar="NAME",
+                        help="run this scenario only (may be given again); without it, all")
+    parser.add_argument("paths", nargs="*", metavar="TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(SCENARIOS))
+        return 0
+    if len(args.paths) != 3:
+        parser.error("needs TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY")
+    TELVO, SOURCE, FAKETIME_LIB = (os.path.abspath(a) for a in args.paths)
     try:
-        weekday_run()
-        not_the_day_run()
-        setup_error_run()
-        missing_host_file_run()
-        stopped_run(["MON", "123/045"], "the report", "Writing Msg #48 To Ben Okafor",
-                    signal.SIGTERM, 48)
-        stopped_run(["TUE", "123/045"], "the day-check notice", "Today is MONDAY, Nothing done",
-                    signal.SIGINT, 47)
-        stopped_run(["MON"], "the closing banner", "Thank You For Using TELVO", signal.SIGHUP, 47)
-        no_alternate_screen_runs()
-        no_colour_run()
-        quiet_run()
+        for name in args.scenario or SCENARIOS:
+            SCENARIOS[name]()
     except SystemExit as stop:
         if stop.code not in (None, 0, 1):
             failures.append(str(stop.code))
-    code = report()
-    sys.exit(code)
+    return report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

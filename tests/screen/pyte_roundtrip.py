@@ -11,6 +11,7 @@ usage: pyte_roundtrip.py FRAME_STREAM_PROGRAM TERM [--c line|ascii] [--screens |
 """
 import argparse
 import functools
+import os
 import re
 import subprocess
 import sys
@@ -19,11 +20,9 @@ import unicodedata
 import pyte
 import pyte.graphics
 
-# Code page 437 glyphs of the control range; 20-7E and 80-FF come from Python's own cp437 codec.
-LOW = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c"
-       "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc")
-GLYPH = [LOW[c] if c < 32 else "\u2302" if c == 0x7F else bytes([c]).decode("cp437")
-         for c in range(256)]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from terminal_harness import GLYPH, rings  # noqa: E402
+
 # The ASCII stand-ins a terminal outside UTF-8 shows: 00-1F, then 80-FF; 20-7E are themselves.
 ASCII_LOW = " oo*****#o#mfdd*><|!PS-|^v><L-^v"
 ASCII_HIGH = ("CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--//!<>" ".:#|++++++|+++++"
@@ -81,19 +80,6 @@ class Screen(pyte.Screen):
             mapped.append({5: 9, 25: 29}.get(a, a))
             i += 1
         super().select_graphic_rendition(*mapped)
-
-
-def rings(data):
-    """BEL bytes that ring: those outside an OSC, DCS, APC, PM or SOS string."""
-    count, i = 0, 0
-    while i < len(data):
-        if data[i:i + 1] == b"\x1b" and data[i + 1:i + 2] in (b"]", b"P", b"_", b"^", b"X"):
-            end = re.compile(rb"\x07|\x1b\\").search(data, i + 2)
-            i = end.end() if end else len(data)
-            continue
-        count += data[i] == 7
-        i += 1
-    return count
 
 
 def main():

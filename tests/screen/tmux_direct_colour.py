@@ -8,81 +8,52 @@ screens (the run screen with error lines, the closing banner) and for random edi
 usage: tmux_direct_colour.py FRAME_STREAM_PROGRAM
 """
 import os
-import re
+import shlex
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pyte_roundtrip import GLYPH  # noqa: E402
-
-PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF,
-           0xFFFF55, 0xFFFFFF]
-SOCKET_BASE = "telvo-direct-%d" % os.getpid()
-SOCKET = SOCKET_BASE  # each check starts a server of its own, so none meets a dying server
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import terminal_harness as th  # noqa: E402
 
 
-def tmux(*args):
-    return subprocess.run(["tmux", "-u", "-L", SOCKET, "-f", "/dev/null", *args], check=True,
-                          capture_output=True, text=True).stdout
+def rgb(colour):
+    """The RGB value of a captured colour: xterm-direct sends colours under 8 as SGR 30-37 and
+    40-47 (palette black, 0, among them) and the others as RGB, so either form's number is the
+    value. None for the default colour."""
+    return None if colour is None else colour[1]
 
 
 def cells_of(capture):
-    """(glyph, fg RGB, bg RGB) of every cell; colour 0 sent as SGR 30/40 is palette black.
-    Like tmux_screen.py's reader by design, but it reads the RGB form, which that one never sees."""
-    cells, fg, bg = [], None, None  # capture-pane -e carries colours on from line to line
-    for line in capture.split("\n")[:25]:
-        row, i = [], 0
-        while i < len(line):
-            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
-            if m:
-                codes = [int(c) if c else 0 for c in m.group(1).split(";")]
-                while codes:
-                    c = codes.pop(0)
-                    if c == 0:
-                        fg = bg = None
-                    elif c in (38, 48) and codes[:1] == [2]:
-                        rgb = (codes[1] << 16) | (codes[2] << 8) | codes[3]
-                        codes = codes[4:]
-                        fg, bg = (rgb, bg) if c == 38 else (fg, rgb)
-                    elif c == 30:
-                        fg = 0
-                    elif c == 40:
-                        bg = 0
-                i += m.end()
-                continue
-            row.append((line[i], fg, bg))
-            i += 1
-        cells.append(row + [(" ", fg, bg)] * (80 - len(row)))
-    return cells
+    """(glyph, fg RGB, bg RGB) of every cell of the 80 x 25 pane, row by row."""
+    grid = th.parse_cells(capture, 80, 25)
+    return [(c.data, rgb(c.fg), rgb(c.bg)) for row in grid.buffer for c in row]
 
 
 def check(name, frames, memory):
-    global SOCKET
-    SOCKET = "%s-%s" % (SOCKET_BASE, name.replace(" ", "-"))
     with tempfile.NamedTemporaryFile(delete=False) as f:
         f.write(frames)
+    term = th.Tmux("telvo-direct")  # each check a server of its own, so none meets a dying one
     try:
-        tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "25",
-             "env LANG=C.UTF-8 sh -c 'cat %s; exec sleep 60'" % f.name)
+        term.start_shell_command("cat %s; exec sleep 60" % shlex.quote(f.name), 80, 25,
+                                 env={"LANG": "C.UTF-8"})
         want = []
         for i in range(2000):
             ch, attr = memory[2 * i], memory[2 * i + 1]
-            want.append((GLYPH[ch], PALETTE[attr & 15], PALETTE[(attr >> 4) & 7]))
-        deadline, have = time.monotonic() + 10, None
-        while time.monotonic() < deadline:
-            have = [c for row in cells_of(tmux("capture-pane", "-p", "-e", "-N", "-t", "t")) for c in row[:80]]
-            if have == want:
-                print("%s: every cell's glyph and RGB colours match video memory" % name)
-                return True
-            time.sleep(0.1)
+            want.append((th.GLYPH[ch], th.PC_RGB[attr & 15], th.PC_RGB[(attr >> 4) & 7]))
+        have = []
+
+        def matches():
+            have[:] = cells_of(term.capture(escapes=True, trailing=True))
+            return have == want
+        if th.wait_until(matches, 10, 0.1):
+            print("%s: every cell's glyph and RGB colours match video memory" % name)
+            return True
         bad = next(i for i in range(2000) if have[i] != want[i])
         print("%s: cell %d,%d: want %r, have %r" % (name, bad // 80, bad % 80, want[bad], have[bad]))
         return False
     finally:
-        subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
+        term.kill()
         os.unlink(f.name)
 
 

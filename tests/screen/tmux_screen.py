@@ -7,118 +7,55 @@ and fg, Ctrl-Z, bg and fg, a resize to a smaller terminal and back, and the hand
 terminal (main screen, cursor visible, echo on) after an orderly end, Ctrl-C, exit(), abort(),
 the quit key (SIGQUIT), a segmentation fault, a breakpoint instruction and sent signals that
 end the program (SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS), while a signal ignored at the start
-leaves the screen up. Every wait polls the screen with a timeout.
+leaves the screen up. Every wait polls the screen with a timeout. Each scenario runs in a tmux
+server, shell and home directory of its own, so scenarios may run side by side.
 
-usage: tmux_screen.py SCREEN_DEMO_PROGRAM
+usage: tmux_screen.py SCREEN_DEMO_PROGRAM [--scenario NAME]...
+       tmux_screen.py --list
 """
+import argparse
 import os
 import re
 import shlex
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
-DEMO = os.path.abspath(sys.argv[1])
-SOCKET = "telvo-screen-test-%d" % os.getpid()
-TIMEOUT = 15.0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import terminal_harness as th  # noqa: E402
 
-
-NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
-
-
-class Cell:
-    def __init__(self, data, fg, bright, bg, blink):
-        self.data, self.fg, self.bright, self.bg, self.blink = data, fg, bright, bg, blink
-
-
-class Capture:
-    """The pane as capture-pane -p -e gives it: glyphs with their SGR colours. Bright shows as
-    bold or as the 90-97 colours, whichever tmux sends."""
-
-    def __init__(self, text, columns, lines):
-        self.columns, self.lines = columns, lines
-        self.buffer = [[Cell(" ", "default", False, "default", False) for _ in range(columns)]
-                       for _ in range(lines)]
-        fg, bg, bold, bright, blink = "default", "default", False, False, False
-        for row, line in enumerate(text.split("\n")[:lines]):
-            column, i = 0, 0
-            while i < len(line):
-                m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
-                if m:
-                    codes = [int(c) if c else 0 for c in m.group(1).split(";")]
-                    while codes:
-                        c = codes.pop(0)
-                        if c == 0:
-                            fg, bg, bold, bright, blink = "default", "default", False, False, False
-                        elif c == 1:
-                            bold = True
-                        elif c == 22:
-                            bold = False
-                        elif c == 5:
-                            blink = True
-                        elif c == 25:
-                            blink = False
-                        elif 30 <= c <= 37:
-                            fg, bright = NAMES[c - 30], False
-                        elif 90 <= c <= 97:
-                            fg, bright = NAMES[c - 90], True
-                        elif c == 39:
-                            fg, bright = "default", False
-                        elif 40 <= c <= 47:
-                            bg = NAMES[c - 40]
-                        elif c == 49:
-                            bg = "default"
-                        elif c in (38, 48) and codes[:1] == [5]:
-                            n = codes[1]
-                            codes = codes[2:]
-                            name, hi = NAMES[n % 8], n >= 8
-                            if c == 38:
-                                fg, bright = name, hi
-                            else:
-                                bg = name
-                    i += m.end()
-                    continue
-                if line[i] == "\x1b":
-                    i += 1
-                    continue
-                if column < columns:
-                    self.buffer[row][column] = Cell(line[i], fg, bright or bold, bg, blink)
-                column += 1
-                i += 1
+DEMO = None  # the program, from the command line
+TIMEOUT = th.TIMEOUT
+term = None  # the scenario's tmux server
+home = None  # the scenario's home directory, which marks its screen_demo among others
 
 
 def tmux(*args):
-    return subprocess.run(["tmux", "-u", "-L", SOCKET, "-f", "/dev/null", *args],
-                          check=True, capture_output=True, text=True).stdout
+    return term(*args)
 
 
 def pane(fmt):
-    return tmux("display-message", "-p", "-t", "t", fmt).strip()
+    return term.display(fmt)
 
 
 def capture():
-    """The pane as a pyte screen of its size, colours included."""
-    width, height = (int(v) for v in pane("#{pane_width} #{pane_height}").split())
-    return Capture(tmux("capture-pane", "-p", "-e", "-t", "t"), width, height)
+    """The pane as a grid of its size, colours included."""
+    return term.cells()
 
 
 def row_text(screen, row):
-    return "".join(screen.buffer[row][c].data for c in range(screen.columns))
+    return screen.row_text(row)
 
 
 def wait_for(what, check):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        result = check()
-        if result:
-            return result
-        time.sleep(0.05)
-    fail("timed out waiting for " + what + " (pane " + pane("#{pane_width}x#{pane_height}") +
-         ")\n--- pane ---\n" +
-         tmux("capture-pane", "-p", "-t", "t"))
+    result = th.wait_until(check, TIMEOUT)
+    if not result:
+        fail("timed out waiting for " + what + " (pane " + pane("#{pane_width}x#{pane_height}") +
+             ")\n--- pane ---\n" +
+             tmux("capture-pane", "-p", "-t", "t"))
+    return result
 
 
 def fail(message):
@@ -142,8 +79,11 @@ def clock_text(screen):
 
 
 def cell(screen, row, column):
+    """(glyph, foreground name, bright, background name, blink) of a cell (from 1). Bright shows
+    as bold or as the 90-97 colours, whichever tmux sends."""
     c = screen.buffer[row - 1][column - 1]
-    return (c.data, c.fg, c.bright, c.bg, c.blink)
+    fg, bright = th.colour_name(c.fg)
+    return (c.data, fg, bright or c.bold, th.colour_name(c.bg)[0], c.blink)
 
 
 def type_line(line):
@@ -159,34 +99,52 @@ def check_handed_back(marker, what=""):
     return screen
 
 
-def main():
-    logs = tempfile.mkdtemp(prefix="telvo-tmux-")
-    os.mkdir(os.path.join(logs, "crash"))
-    env = {"LANG": "C.UTF-8", "TERM": "tmux-256color", "PS1": "$ ", "HOME": logs,
+def start_shell():
+    """A fresh tmux server running an interactive bash (UTF-8, job control) in an environment of
+    its own, with a fresh home directory for sanitizer logs; returns once the prompt shows."""
+    global term, home
+    home = tempfile.mkdtemp(prefix="telvo-tmux-")
+    os.mkdir(os.path.join(home, "crash"))
+    env = {"LANG": "C.UTF-8", "TERM": "tmux-256color", "PS1": "$ ", "HOME": home,
            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-           "TSAN_OPTIONS": "log_path=%s/tsan" % logs, "ASAN_OPTIONS": "log_path=%s/asan" % logs,
-           "UBSAN_OPTIONS": "log_path=%s/ubsan" % logs}
+           "TSAN_OPTIONS": "log_path=%s/tsan" % home, "ASAN_OPTIONS": "log_path=%s/asan" % home,
+           "UBSAN_OPTIONS": "log_path=%s/ubsan" % home}
     if "TZ" in os.environ:
         env["TZ"] = os.environ["TZ"]  # the program's local time is the test's
-    command = ["env", "-i"] + ["%s=%s" % kv for kv in env.items()] + \
-        ["bash", "--norc", "--noprofile", "-i"]
-    tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "25", " ".join(map(shlex.quote, command)))
+    term = th.Tmux("telvo-screen-test").start_interactive_bash(80, 25, env)
+
+
+def end_shell():
+    """Checks that no sanitizer reported, then ends the server and removes the home directory."""
     try:
-        wait_for("the shell prompt", lambda: "$" in row_text(capture(), 0))
-        run_orderly()
-        run_no_alternate_screen()
-        run_live_clock()
-        run_background_start()
-        run_background_running()
-        run_interrupt()
-        run_exit_path()
-        run_abort_path()
-        leftovers = [f for f in os.listdir(logs) if f.split(".")[0] in ("tsan", "asan", "ubsan")]
+        leftovers = [f for f in os.listdir(home) if f.split(".")[0] in ("tsan", "asan", "ubsan")]
         expect(not leftovers, "sanitizer reports: %s" % leftovers)
     finally:
-        subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
-        shutil.rmtree(logs, ignore_errors=True)
-    print("tmux: window, colours, clock, suspend, resize and hand-back all as expected")
+        term.kill()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    global DEMO
+    parser = argparse.ArgumentParser(description="screen_demo on a real terminal")
+    parser.add_argument("--list", action="store_true", help="print the scenarios' names and end")
+    parser.add_argument("--scenario", action="append", choices=list(SCENARIOS), metavar="NAME",
+                        help="run this scenario only (may be given again); without it, all")
+    parser.add_argument("program", nargs="?", metavar="SCREEN_DEMO_PROGRAM")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(SCENARIOS))
+        return
+    if args.program is None:
+        parser.error("needs SCREEN_DEMO_PROGRAM")
+    DEMO = os.path.abspath(args.program)
+    for name in args.scenario or SCENARIOS:
+        start_shell()
+        try:
+            SCENARIOS[name]()
+        finally:
+            end_shell()
+    print("tmux: %s as expected" % ", ".join(args.scenario or SCENARIOS))
 
 
 def run_orderly():
@@ -306,16 +264,8 @@ def run_live_clock():
 
 
 def demo_pid_and_state():
-    """The pid and process state letter (R, S, T...) of this test's screen_demo, or None."""
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            if os.readlink("/proc/%s/exe" % pid) != DEMO:
-                continue
-            with open("/proc/%s/stat" % pid) as f:
-                return int(pid), f.read().rsplit(")", 1)[1].split()[0]
-        except OSError:
-            pass
-    return None
+    """The pid and process state letter (R, S, T...) of this scenario's screen_demo, or None."""
+    return th.find_process(DEMO, "HOME=" + home)
 
 
 def demo_state():
@@ -415,17 +365,6 @@ def run_crash(ending, key, status, send=None):
              lambda: any("ECHO=on" in row_text(capture(), r) for r in range(25)))
 
 
-def run_abort_path():
-    run_crash("abort", "Enter", 134)
-    run_crash("", "C-\\", 131)  # SIGQUIT from the terminal's quit key
-    run_crash("segv", "Enter", None)  # the status depends on the sanitizer in use
-    run_crash("breakpoint", "Enter", 128 + signal.SIGTRAP)
-    # Sent signals that end the program, those the kernel raises for faults among them.
-    for sig in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGTRAP, signal.SIGSYS):
-        run_crash("", None, 128 + sig, send=sig)
-    run_ignored_signal()
-
-
 def run_ignored_signal():
     # A signal ignored when the program starts stays ignored: the screen stays up.
     type_line("clear; sh -c %s" % shlex.quote("trap '' USR1; %s; echo EXIT=$?" % shlex.quote(DEMO)))
@@ -435,6 +374,27 @@ def run_ignored_signal():
     expect(pane("#{alternate_on}") == "1" and window_shown(), "an ignored SIGUSR1 took the screen")
     tmux("send-keys", "-t", "t", "Enter")
     check_handed_back("EXIT=0")
+
+
+# The scenarios by name, in the order a run of them all takes; each in a shell of its own.
+SCENARIOS = {
+    "orderly": run_orderly,
+    "no_alternate_screen": run_no_alternate_screen,
+    "live_clock": run_live_clock,
+    "background_start": run_background_start,
+    "background_running": run_background_running,
+    "interrupt": run_interrupt,
+    "exit_path": run_exit_path,
+    "abort": lambda: run_crash("abort", "Enter", 134),
+    "quit_key": lambda: run_crash("", "C-\\", 131),  # SIGQUIT from the terminal's quit key
+    "segv": lambda: run_crash("segv", "Enter", None),  # the status depends on the sanitizer in use
+    "breakpoint": lambda: run_crash("breakpoint", "Enter", 128 + signal.SIGTRAP),
+}
+# Sent signals that end the program, those the kernel raises for faults among them.
+for _sig in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGTRAP, signal.SIGSYS):
+    SCENARIOS["sent_" + _sig.name.lower()] = (lambda sig: lambda: run_crash(
+        "", None, 128 + sig, send=sig))(_sig)
+SCENARIOS["ignored_signal"] = run_ignored_signal
 
 
 if __name__ == "__main__":
