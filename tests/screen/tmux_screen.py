@@ -86,6 +86,23 @@ def cell(screen, row, column):
     return (c.data, fg, bright or c.bold, th.colour_name(c.bg)[0], c.blink)
 
 
+def demo(arguments=""):
+    """The shell words that start screen_demo with its standard input on this scenario's FIFO:
+    the presenter reads the terminal's input itself (answers and typed keys, which it drops), so
+    the line that ends the demo comes through the FIFO (release_demo), not from the keyboard."""
+    return "%s %s0<>%s" % (shlex.quote(DEMO), arguments + " " if arguments else "",
+                           shlex.quote(fifo))
+
+
+def release_demo():
+    """The line screen_demo waits for before it ends."""
+    fd = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+    try:
+        os.write(fd, b"\n")
+    finally:
+        os.close(fd)
+
+
 def type_line(line):
     tmux("send-keys", "-t", "t", "-l", line)
     tmux("send-keys", "-t", "t", "Enter")
@@ -102,9 +119,11 @@ def check_handed_back(marker, what=""):
 def start_shell():
     """A fresh tmux server running an interactive bash (UTF-8, job control) in an environment of
     its own, with a fresh home directory for sanitizer logs; returns once the prompt shows."""
-    global term, home
+    global term, home, fifo
     home = tempfile.mkdtemp(prefix="telvo-tmux-")
     os.mkdir(os.path.join(home, "crash"))
+    fifo = os.path.join(home, "demo.in")
+    os.mkfifo(fifo)
     env = {"LANG": "C.UTF-8", "TERM": "tmux-256color", "PS1": "$ ", "HOME": home,
            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
            "TSAN_OPTIONS": "log_path=%s/tsan" % home, "ASAN_OPTIONS": "log_path=%s/asan" % home,
@@ -149,7 +168,7 @@ def main():
 
 def run_orderly():
     # The program runs as a job of its own, so that Ctrl-Z stops it alone.
-    type_line("clear; %s" % shlex.quote(DEMO))
+    type_line("clear; %s" % demo())
     wait_for("the raised window", window_shown)
     s = wait_for("the clock", lambda: (lambda c: c if c and re.fullmatch(
         r"[ 1]\d:\d\d:\d\d[ap]m", clock_text(c)) else None)(window_shown()))
@@ -197,7 +216,7 @@ def run_orderly():
     wait_for("the whole window redrawn", lambda: (lambda c: c and clock_text(c) != stale)(
         window_shown()))
 
-    tmux("send-keys", "-t", "t", "Enter")
+    release_demo()
     wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
     type_line("echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -qx echo && echo ECHO=on")
     s = check_handed_back("EXIT=0")
@@ -225,13 +244,13 @@ def expect_next_output_clean(marker, what):
 def run_no_alternate_screen():
     # TERM=linux has no alternate screen: Ctrl-Z and every end leave a cleared terminal, so the
     # shell's next output starts in column 1 of a clean line.
-    type_line("clear; TERM=linux %s" % shlex.quote(DEMO))
+    type_line("clear; TERM=linux %s" % demo())
     wait_for("the window (TERM=linux)", window_shown)
     tmux("send-keys", "-t", "t", "C-z")
     expect_next_output_clean("[1]+", "Ctrl-Z with TERM=linux")
     type_line("fg")
     wait_for("the window after fg (TERM=linux)", window_shown)
-    tmux("send-keys", "-t", "t", "Enter")
+    release_demo()
     wait_for("the end of the program", lambda: window_gone(capture()))
     type_line("echo EXIT=$?")
     expect_next_output_clean("EXIT=0", "orderly end with TERM=linux")
@@ -240,7 +259,7 @@ def run_no_alternate_screen():
 def run_live_clock():
     # The clock shows the true local time: never ahead of it, at most a second behind (the second
     # it shows is the true one or the one before).
-    type_line("clear; %s" % shlex.quote(DEMO))
+    type_line("clear; %s" % demo())
     wait_for("the clock", lambda: (lambda c: c and re.fullmatch(
         r"[ 1]\d:\d\d:\d\d[ap]m", clock_text(c)))(window_shown()))
     for _ in range(12):
@@ -259,7 +278,7 @@ def run_live_clock():
         expect(int(before) - int(at) <= 1, "the clock %r is more than a second behind (%.3f s)"
                % (shown, before - at))
         time.sleep(0.23)
-    tmux("send-keys", "-t", "t", "Enter")
+    release_demo()
     wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
 
 
@@ -282,16 +301,18 @@ def expect_terminal_left_alone(what):
 
 
 def run_background_start():
-    # Started with &, the program must not take the terminal; it stops at its first read of the
-    # terminal (SIGTTIN), and fg brings it and its screen up.
-    type_line("clear; %s &" % shlex.quote(DEMO))
+    # Started with &, the program must not take the terminal; stopped there (SIGTTIN, as a read of
+    # the terminal would stop it), fg brings it and its screen up.
+    type_line("clear; %s &" % demo())
+    wait_for("the background job to run", lambda: demo_state() in ("S", "R"))
+    type_line("kill -TTIN %1")
     wait_for("the background job to stop", lambda: demo_state() == "T")
     expect(pane("#{alternate_on}") == "0", "a background job took the terminal")
     expect("\u2554" not in "".join(row_text(capture(), r) for r in range(25)),
            "a background job drew on the terminal")
     type_line("fg")
     wait_for("the window after fg", window_shown)
-    tmux("send-keys", "-t", "t", "Enter")
+    release_demo()
     wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
     type_line("echo EXIT=$?")
     check_handed_back("EXIT=0")
@@ -300,7 +321,7 @@ def run_background_start():
 def run_background_running():
     # Started with & and never reading the terminal, the program runs on in the background; the
     # shell's fg then sends it no SIGCONT, yet the screen comes up. The same after Ctrl-Z and bg.
-    type_line("clear; %s interrupt &" % shlex.quote(DEMO))
+    type_line("clear; %s &" % demo("interrupt"))
     wait_for("the background job to run", lambda: demo_state() in ("S", "R"))
     expect_terminal_left_alone("(started with &)")
     expect(demo_state() in ("S", "R"), "the background job stopped: %s" % demo_state())
@@ -327,7 +348,7 @@ def run_background_running():
 def run_interrupt():
     # The stop signals are the main thread's: it records them, leaves its pause at once and
     # stops the screen on its way out.
-    type_line("clear; %s interrupt" % shlex.quote(DEMO))
+    type_line("clear; %s" % demo("interrupt"))
     wait_for("the window (interrupt)", window_shown)
     tmux("send-keys", "-t", "t", "C-c")
     wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
@@ -336,9 +357,9 @@ def run_interrupt():
 
 
 def run_exit_path():
-    type_line("clear; %s exit; echo EXIT=$?" % shlex.quote(DEMO))
+    type_line("clear; %s; echo EXIT=$?" % demo("exit"))
     wait_for("the window (exit path)", window_shown)
-    tmux("send-keys", "-t", "t", "Enter")
+    release_demo()
     check_handed_back("EXIT=0")
 
 
@@ -348,11 +369,13 @@ def run_crash(ending, key, status, send=None):
     sanitizer reports of the deliberate crash go to a directory of their own. With send, the
     signal is sent to the program instead of a key."""
     inner = ("trap 'echo' QUIT; ASAN_OPTIONS=log_path=$HOME/crash/asan TSAN_OPTIONS=log_path=$HOME/crash/tsan "
-             "%s %s; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -qx echo && echo ECHO=on"
-             % (shlex.quote(DEMO), ending))
+             "%s; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -qx echo && echo ECHO=on"
+             % demo(ending))
     type_line("clear; sh -c %s" % shlex.quote(inner))
     wait_for("the window (%s)" % (ending or key), window_shown)
-    if send is None:
+    if key == "Enter":
+        release_demo()
+    elif send is None:
         tmux("send-keys", "-t", "t", key)
     else:
         os.kill(wait_for("the program's pid", demo_pid_and_state)[0], send)
@@ -367,12 +390,12 @@ def run_crash(ending, key, status, send=None):
 
 def run_ignored_signal():
     # A signal ignored when the program starts stays ignored: the screen stays up.
-    type_line("clear; sh -c %s" % shlex.quote("trap '' USR1; %s; echo EXIT=$?" % shlex.quote(DEMO)))
+    type_line("clear; sh -c %s" % shlex.quote("trap '' USR1; %s; echo EXIT=$?" % demo()))
     wait_for("the window (USR1 ignored)", window_shown)
     os.kill(wait_for("the program's pid", demo_pid_and_state)[0], signal.SIGUSR1)
     time.sleep(0.3)
     expect(pane("#{alternate_on}") == "1" and window_shown(), "an ignored SIGUSR1 took the screen")
-    tmux("send-keys", "-t", "t", "Enter")
+    release_demo()
     check_handed_back("EXIT=0")
 
 

@@ -70,6 +70,29 @@ PC_RGB = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 
           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
 
 
+def palette_256_rgb(index):
+    """The RGB value of entry 16 to 255 of the 256-colour palette: the 6 x 6 x 6 cube, then the
+    grey ramp."""
+    if index >= 232:
+        grey = 8 + 10 * (index - 232)
+        return grey << 16 | grey << 8 | grey
+    levels = (0, 95, 135, 175, 215, 255)
+    i = index - 16
+    return levels[i // 36] << 16 | levels[i // 6 % 6] << 8 | levels[i % 6]
+
+
+def nearest_256(rgb):
+    """The entry 16 to 255 of the 256-colour palette nearest to an RGB value."""
+    def distance(index):
+        other = palette_256_rgb(index)
+        return sum(((rgb >> s & 255) - (other >> s & 255)) ** 2 for s in (16, 8, 0))
+    return min(range(16, 256), key=distance)
+
+
+# The PC colour each 256-colour entry stands for, where a PC colour goes out as that entry.
+PC_OF_256 = {nearest_256(rgb): pc for pc, rgb in enumerate(PC_RGB)}
+
+
 def rings(data):
     """The BEL bytes in data that ring: those outside an OSC, DCS, APC, PM or SOS string."""
     count, i = 0, 0
@@ -231,10 +254,15 @@ def parse_cells(text, columns, lines):
 
 def colour_name(colour):
     """(ANSI name, bright) of an indexed colour: colour n is ANSI_NAMES[n % 8], bright from 8 on;
-    ("default", False) for None."""
+    an entry from 16 on that a PC colour goes out as is named as that PC colour's ANSI colour
+    (PC 7, light grey, is "white" and not bright); ("default", False) for None."""
     if colour is None:
         return "default", False
-    return ANSI_NAMES[colour[1] % 8], colour[1] >= 8
+    index = colour[1]
+    if index >= 16 and index in PC_OF_256:
+        pc = PC_OF_256[index]
+        index = (pc & 0b1010) | (pc & 1) << 2 | (pc >> 2 & 1) | (pc & 8)
+    return ANSI_NAMES[index % 8], index >= 8
 
 
 # ---- tmux ----------------------------------------------------------------------------------
