@@ -35,5 +35,15 @@ foreach(scenario IN LISTS run_screen_scenarios)
   set_tests_properties(run_screen_tmux_${scenario} PROPERTIES TIMEOUT 120)
 endforeach()
 
+# A slow line: the screen's timing on a terminal paced at 20 KB/s against one at full speed; and
+# vt100's bytes without padding.
+add_test(NAME slow_link_pty
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pty_slow_link.py $<TARGET_FILE:telvo>
+          ${CMAKE_SOURCE_DIR})
+add_test(NAME vt100_bytes_pty
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pty_slow_link.py $<TARGET_FILE:telvo>
+          ${CMAKE_SOURCE_DIR} --vt100)
+set_tests_properties(slow_link_pty vt100_bytes_pty PROPERTIES TIMEOUT 120)
+
 add_test(NAME setup_error_bells_pty
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pty_bells.py $<TARGET_FILE:telvo>)
