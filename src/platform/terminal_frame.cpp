@@ -53,8 +53,11 @@ std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const Sc
     out += caps.clear;
     shown.pen = -1;
     shown.lineDrawing = caps.penEndsLineDrawing ? 0 : -1;
-    shown.row = 0;
-    shown.column = 0;
+    // The clear leaves the cursor at the terminal's top left: the screen's only when it stands
+    // there.
+    const bool atOrigin = caps.moveTop == 0 && caps.moveLeft == 0;
+    shown.row = atOrigin ? 0 : -1;
+    shown.column = atOrigin ? 0 : -1;
   }
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {

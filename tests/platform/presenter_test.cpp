@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,7 +38,9 @@ namespace {
 // a thread drains the master side so the presenter never blocks on a full terminal.
 class PtyStdout {
  public:
-  explicit PtyStdout(const char* term) {
+  // answerAfterMs: the terminal answers each cursor-position question that long after it came
+  // (negative: it answers none, as a plain pseudo-terminal).
+  explicit PtyStdout(const char* term, int answerAfterMs = -1) : answerAfterMs_(answerAfterMs) {
     const char* old = getenv("TERM");
     if (old != nullptr) savedTerm_ = old;
     if (term != nullptr)
@@ -66,8 +69,19 @@ class PtyStdout {
         if (poll(&p, 1, 20) > 0) {
           ssize_t n = read(master_, buf, sizeof buf);
           if (n <= 0) break;
-          std::lock_guard lock(mutex_);
-          bytes_.append(buf, static_cast<std::size_t>(n));
+          std::size_t questions = 0;
+          {
+            std::lock_guard lock(mutex_);
+            bytes_.append(buf, static_cast<std::size_t>(n));
+            for (std::size_t at; (at = bytes_.find("\x1b[6n", scanned_)) != std::string::npos;) {
+              scanned_ = at + 4;
+              ++questions;
+            }
+          }
+          for (; answerAfterMs_ >= 0 && questions > 0; --questions) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs_));
+            if (write(master_, "\x1b[1;1R", 6) != 6) break;
+          }
         } else if (stop_.load()) {
           break;
         }
@@ -112,6 +126,22 @@ class PtyStdout {
       out.append(buf, static_cast<std::size_t>(n));
     return out;
   }
+  // Gives the terminal a size in cells.
+  void SetSize(unsigned short rows, unsigned short columns) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ioctl(slave_, TIOCSWINSZ, &size);
+  }
+  // Types text on the terminal's keyboard.
+  void Type(const std::string& text) {
+    if (write(master_, text.data(), text.size()) < 0) ADD_FAILURE() << "typing failed";
+  }
+  // Whether a program that reads the terminal now (the shell after the run) would get input.
+  bool InputPending() const {
+    pollfd p{slave_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  }
   termios Modes() const {
     termios t{};
     tcgetattr(slave_, &t);
@@ -119,6 +149,8 @@ class PtyStdout {
   }
 
  private:
+  int answerAfterMs_ = -1;
+  std::size_t scanned_ = 0;  // bytes_ looked through for questions
   std::optional<std::string> savedTerm_;
   int master_ = -1, slave_ = -1, savedOut_ = -1, savedErr_ = -1, errRead_ = -1, errWrite_ = -1;
   std::mutex mutex_;
@@ -174,6 +206,78 @@ TEST(PresenterOnPty, TakesTheTerminalShowsWritesAndHandsItBack) {
   EXPECT_EQ(pty.Stderr(), "telvo: held back\n");
   StopPresenter();  // twice is harmless
   EXPECT_EQ(pty.Settled(), all);
+}
+
+// Keys typed while the screen is up are the run's to drop: after the hand-back nothing of them is
+// left for the shell, though the line was complete (Enter) before the run ended.
+TEST(PresenterOnPty, KeysTypedWhileTheScreenIsUpAreLeftToNobody) {
+  ResetVideo();
+  PtyStdout pty("xterm-256color");
+  ASSERT_TRUE(StartPresenter());
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+  EXPECT_EQ(pty.Modes().c_lflag & ICANON, 0u);  // the terminal's answers come without a line end
+  pty.Type("touch TYPED\r");
+  VPRINT(3, 10, "typed", 0x1F);
+  ASSERT_TRUE(pty.WaitFor("typed"));
+  pty.Type("q\x1b[A");
+  StopPresenter();
+  EXPECT_FALSE(pty.InputPending());
+}
+
+// A frame waits for the terminal's answer to the question after it: the screen counts as shown
+// only then. A terminal that answers none shows a frame once it is written.
+TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
+  for (int answerAfterMs : {-1, 0, 300}) {
+    ResetVideo();
+    PtyStdout pty("xterm-256color", answerAfterMs);
+    ASSERT_TRUE(StartPresenter());
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs < 0 ? 50 : 400));
+    VPRINT(3, 10, "asked", 0x1F);
+    auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitForScreenShown(std::chrono::seconds(3))) << answerAfterMs;
+    auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_TRUE(pty.WaitFor("asked"));
+    if (answerAfterMs >= 0) {  // the question follows the frame
+      const std::string all = pty.Bytes();
+      EXPECT_NE(all.find("\x1b[6n", all.find("asked")), std::string::npos);
+    }
+    if (answerAfterMs == 300) {
+      EXPECT_GE(took, std::chrono::milliseconds(250));
+    }
+    if (answerAfterMs < 0) {
+      EXPECT_LT(took, std::chrono::milliseconds(250));
+    }
+    StopPresenter();
+  }
+}
+
+// A terminal smaller than the screen shows its top-left part, and after the hand-back one notice
+// says how small it was; a terminal of the screen's size gets none.
+TEST(PresenterOnPty, ATooSmallTerminalIsNoticedOnceAfterTheHandBack) {
+  const struct {
+    unsigned short rows, columns;
+    const char* notice;
+  } kSizes[] = {
+      {20, 60,
+       "telvo: notice: the terminal is 60 x 20, smaller than the 80 x 25 the screen needs: only "
+       "its top-left part was shown\n"},
+      {24, 80,
+       "telvo: notice: the terminal is 80 x 24, smaller than the 80 x 25 the screen needs: only "
+       "its top-left part was shown\n"},
+      {25, 80, ""},
+      {50, 132, ""},
+  };
+  for (const auto& size : kSizes) {
+    ResetVideo();
+    PtyStdout pty("xterm-256color");
+    pty.SetSize(size.rows, size.columns);
+    ASSERT_TRUE(StartPresenter());
+    VPRINT(3, 10, "sized", 0x1F);
+    ASSERT_TRUE(pty.WaitFor("sized"));
+    StopPresenter();
+    EXPECT_EQ(pty.Stderr(), size.notice) << size.columns << " x " << size.rows;
+  }
 }
 
 // The opening animation reaches the terminal frame by frame: the top-left corner of every step

@@ -2,6 +2,7 @@
 #include "platform/record_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,34 @@ TEST(RecordFile, LockExcludesASecondOpenAndIsReleasedOnClose) {
   first.reset();
   RecordFile third(path);
   EXPECT_TRUE(third.LockExclusive(100));
+}
+
+// Ctrl-Z while the lock is held stops the process only once the record is written and the lock
+// released: a stopped run would keep every other run out of the base.
+TEST(RecordFile, AStopWhileLockedTakesEffectOnceTheLockIsReleased) {
+  test::TempDir dir;
+  std::string path = dir.str() + "/MESSAGE.CTL";
+  pid_t child = fork();
+  if (child == 0) {
+    RecordFile file(path);
+    if (!file.LockExclusive(1000)) _exit(2);
+    kill(getpid(), SIGTSTP);
+    usleep(100000);  // a stop not held off would stop the process here, the lock held
+    file.Write(1, Record{});
+    file.Close();  // stops here
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  {
+    RecordFile other(path);
+    EXPECT_TRUE(other.LockExclusive(100)) << "stopped with the lock held";
+    EXPECT_EQ(other.Length(), kRecordSize) << "stopped before the record was written";
+  }
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(RecordFile, TwoRunsCreatingTheFileAtOnceBothOpenIt) {

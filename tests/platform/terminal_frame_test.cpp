@@ -94,6 +94,39 @@ TEST(ComposeFrame, SmallerTerminalShowsTheTopLeftPart) {
   EXPECT_EQ(shown.cursorShown, 0);  // the cursor stands outside: hidden
 }
 
+// On a larger terminal the screen stands in its middle: every cell goes where the motions aimed at
+// the centred origin put it, the cursor too, and no cell is taken for the terminal's corner.
+TEST(ComposeFrame, LargerTerminalShowsTheScreenCentred) {
+  const TerminalSize size{.rows = 50, .columns = 132};
+  const ScreenOrigin origin = CentredOrigin(size);
+  EXPECT_EQ(origin.top, 12);
+  EXPECT_EQ(origin.left, 26);
+  EXPECT_FALSE(SmallerThanScreen(size));
+  TerminalCaps caps = Load("xterm-256color");
+  AimCursorMotions(caps, origin.top, origin.left);
+  TerminalView shown;
+  ScreenCells cells = Blank();
+  cells[0] = {'<', 0x07};
+  cells[24 * 80 + 79] = {'>', 0x07};
+  CursorState cursor{.row = 3, .column = 4, .visible = true};
+  std::string frame = ComposeFrame(caps, shown, cells, cursor, size, 0);
+  EXPECT_NE(frame.find("\x1b[13;27H"), std::string::npos);  // after the clear, too
+  EXPECT_NE(frame.find("\x1b[37;27H"), std::string::npos);  // the last row
+  EXPECT_NE(frame.find("\x1b[16;31H"), std::string::npos);  // the cursor
+  cells[24 * 80 + 79] = {'}', 0x07};
+  frame = ComposeFrame(caps, shown, cells, cursor, size, 0);
+  EXPECT_NE(frame.find("\x1b[37;106H}"), std::string::npos);  // a plain cell, not the corner
+  EXPECT_EQ(frame.find(caps.insertStart), std::string::npos);
+  for (const TerminalSize& small :
+       {TerminalSize{20, 60}, TerminalSize{24, 80}, TerminalSize{25, 79}}) {
+    EXPECT_TRUE(SmallerThanScreen(small));
+    EXPECT_EQ(CentredOrigin(small).top, 0);
+    EXPECT_EQ(CentredOrigin(small).left, 0);
+  }
+  EXPECT_EQ(CentredOrigin({.rows = 30, .columns = 70}).top, 2);  // each direction apart
+  EXPECT_EQ(CentredOrigin({.rows = 30, .columns = 70}).left, 0);
+}
+
 // Where the last column wraps at once, the bottom-right cell is written one column to the left
 // and pushed into place by inserting the cell before it (insert mode, or a one-character insert);
 // a terminal that cannot insert leaves it undrawn rather than scroll.

@@ -7,6 +7,7 @@ target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/presenter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_error_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_answers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_caps_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_frame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_file_test.cpp
