@@ -245,8 +245,8 @@ TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
     if (answerAfterMs == 300) {
       EXPECT_GE(took, std::chrono::milliseconds(250));
     }
-    if (answerAfterMs < 0) {
-      EXPECT_LT(took, std::chrono::milliseconds(250));
+    if (answerAfterMs < 0) {  // shown once written, not after the 2 s a frame may wait
+      EXPECT_LT(took, std::chrono::milliseconds(1500));
     }
     StopPresenter();
   }
