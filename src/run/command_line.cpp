@@ -19,7 +19,7 @@ namespace telvo {
 namespace {
 
 void Request(RunContext& run, const std::string& target, const std::string* textList) {
-  StopIfSignalled();
+  RaiseIfStopped();
   run.targetAddress = target;
   if (textList != nullptr) run.requestText = PickRandomLine(run, *textList);
   SendRequest(run, run.messageDir, run.targetAddress, run.requestText);
@@ -54,8 +54,6 @@ void ShowUnusedListLines(long count) {
 
 }  // namespace
 
-void StopIfSignalled() { RaiseIfStopped(); }
-
 RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::string& word3) {
   const bool text2 = word2.starts_with("/T:");
   if (text2 && word3.starts_with("/N:")) {
@@ -88,7 +86,7 @@ void RunCommandLine(RunContext& run) {
   for (int i = 1; i <= kCommandWords; ++i) words[i] = NEXTWORD(tail);
 
   if (UpperAtoZ(words[1]) != "NOW") CheckDay(run, words[1]);
-  StopIfSignalled();  // a signal during the notice's pause ends the run without the banner
+  RaiseIfStopped();  // a signal during the notice's pause ends the run without the banner
   if (run.nothingDone == 1) return;
 
   switch (SelectRunMode(run, words[2], words[3])) {
@@ -113,7 +111,7 @@ void RunCommandLine(RunContext& run) {
       }
       break;
   }
-  StopIfSignalled();
+  RaiseIfStopped();
   DELAY(2000);
 }
 

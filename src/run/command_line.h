@@ -52,7 +52,4 @@ void RunFromList(RunContext& run, bool withTexts);
 // writer's own address. Changes nothing of the run but what it keeps of the host files.
 std::vector<std::string> ExpectedNodeAddresses(RunContext& run);
 
-// Ends the run with the stop report when SIGINT, SIGTERM or SIGHUP has come.
-void StopIfSignalled();
-
 }  // namespace telvo
