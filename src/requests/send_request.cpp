@@ -350,7 +350,7 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
 
   // The request text is opened before the base is locked: the picked file, telvo.msg, or nothing
   // for the built-in text.
-  const bool picked = run.textMode == 1 || (!requestText.empty() && run.listMode == 1);
+  const bool picked = PicksTexts(run.mode);
   std::optional<LineReader> source;
   const bool own = !picked && OpenOwnText(run, source);
   CheckMessageArea(run, messageDir);

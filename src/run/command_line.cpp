@@ -59,25 +59,21 @@ RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::stri
   if (text2 && word3.starts_with("/N:")) {
     run.textFile = word2.substr(3);
     run.listFile = word3.substr(3);
-    run.textMode = 1;
-    run.listMode = 1;
-    return RunMode::kTextAndList;
+    run.mode = RunMode::kTextAndList;
+    return run.mode;
   }
   if (word2.starts_with("/N:")) {
     run.listFile = word2.substr(3);
-    run.textMode = 0;
-    run.listMode = 1;
-    return RunMode::kList;
+    run.mode = RunMode::kList;
+    return run.mode;
   }
   if (text2) {
     run.textFile = word2.substr(3);
-    run.textMode = 1;
-    run.listMode = 0;
-    return RunMode::kText;
+    run.mode = RunMode::kText;
+    return run.mode;
   }
-  run.textMode = 0;
-  run.listMode = 0;
-  return RunMode::kPlain;
+  run.mode = RunMode::kPlain;
+  return run.mode;
 }
 
 void RunCommandLine(RunContext& run) {
@@ -87,7 +83,7 @@ void RunCommandLine(RunContext& run) {
 
   if (UpperAtoZ(words[1]) != "NOW") CheckDay(run, words[1]);
   RaiseIfStopped();  // a signal during the notice's pause ends the run without the banner
-  if (run.nothingDone == 1) return;
+  if (run.nothingDone) return;
 
   switch (SelectRunMode(run, words[2], words[3])) {
     case RunMode::kTextAndList:

@@ -101,8 +101,6 @@ int Run(RunContext& run, int argc, char** argv, int firstWord) {
   // (PickRandomLine) and shows what the request writer would write (SendRequest).
   TakeScreen(run);
   ShowCursor(false);
-  run.textMode = 0;
-  run.listMode = 0;
   PrepareScreen(run);
   RaiseIfStopped();
   RunCommandLine(run);

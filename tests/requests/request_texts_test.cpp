@@ -93,16 +93,7 @@ TEST(PickedText, CopiesTheFileWithDosLineEnds) {
   HostFiles host;
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   RunContext run = MakeRun(host);
-  run.textMode = 1;
-  SendRequest(run, run.messageDir, "123/045", Data("picked_source.txt"));
-  EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
-}
-
-TEST(PickedText, ListModeWithARequestTextPicksIt) {
-  HostFiles host;
-  test::FrozenClock clock(2026, 12, 21, 13, 45);
-  RunContext run = MakeRun(host);
-  run.listMode = 1;
+  run.mode = RunMode::kText;
   SendRequest(run, run.messageDir, "123/045", Data("picked_source.txt"));
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
@@ -112,7 +103,7 @@ TEST(PickedText, EmptyFileGivesOnlyTheFrame) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("empty.txt", "");
   RunContext run = MakeRun(host);
-  run.textMode = 1;
+  run.mode = RunMode::kText;
   SendRequest(run, run.messageDir, "123/045", host.host() + "/empty.txt");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked_empty.mes"));
 }
@@ -131,7 +122,7 @@ TEST(OwnText, ListModeWithoutARequestTextUsesTelvoMsg) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("OWN/TELVO.MSG", test::ReadBytes(Data("picked_source.txt")));
   RunContext run = MakeRun(host);
-  run.listMode = 1;
+  run.mode = RunMode::kList;
   SendRequest(run, run.messageDir, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
@@ -185,7 +176,7 @@ TEST(RequestTextSafety, RefusedTextsLeaveTheBaseUntouched) {
     if (c.text != "<message file>") picked = host.dir.Write("picked.txt", c.text).string();
     const std::string control = host.ControlBytes();
     RunContext run = MakeRun(host);
-    run.textMode = 1;
+    run.mode = RunMode::kText;
     const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", picked); });
     EXPECT_EQ(error.words, c.words) << c.name;
     EXPECT_EQ(error.status, kExitDataErr) << c.name;

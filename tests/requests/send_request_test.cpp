@@ -49,7 +49,7 @@ TEST(WholeOrAbsent, MissingRequestTextFile) {
     HostFiles host;
     const Before before = Prepare(host);
     RunContext run = MakeRun(host);
-    run.textMode = 1;
+    run.mode = RunMode::kText;
     const std::string path = name.empty() || name[0] == '/' ? name : host.host() + "/" + name;
     const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", path); });
     EXPECT_TRUE(error.words == "File not found" || error.words == "Path not found") << name;
