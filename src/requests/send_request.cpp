@@ -325,13 +325,14 @@ bool ShowDryRunRequest(RunContext& run, const Header& header, const std::string&
 
 }  // namespace
 
-void SendRequest(RunContext& run, std::string& messageDir, const std::string& targetAddress,
+void SendRequest(RunContext& run, const std::string& targetAddress,
                  const std::string& requestText) {
   const std::string key = TrimBlanks(targetAddress);
   ++run.hostFiles.request;  // each host file's stamp is asked again, once
   Header header;
   header.receiver = ReceiverName(run.hostFiles, run.hostDir, key);
-  FindMessageArea(run.hostFiles, run.hostDir, messageDir);
+  FindMessageArea(run.hostFiles, run.hostDir, run.messageDir);
+  const std::string& messageDir = run.messageDir;
   run.ownAddress = ScheduleAddressThreeChars(run.hostFiles, run.hostDir);
   ReadOwnBoardAsListed(run.hostFiles, run.hostDir, run.ownAddress, run.boardName, run.sysopName);
 

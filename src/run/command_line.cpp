@@ -20,9 +20,8 @@ namespace {
 
 void Request(RunContext& run, const std::string& target, const std::string* textList) {
   RaiseIfStopped();
-  run.targetAddress = target;
-  if (textList != nullptr) run.requestText = PickRandomLine(run, *textList);
-  SendRequest(run, run.messageDir, run.targetAddress, run.requestText);
+  const std::string requestText = textList != nullptr ? PickRandomLine(run, *textList) : "";
+  SendRequest(run, target, requestText);
 }
 
 // The request writer's own address, when the schedule file can be read now; else nothing, and the

@@ -38,8 +38,6 @@ struct RunContext {
   std::string textFile;
   std::string listFile;
   RunMode mode = RunMode::kPlain;
-  std::string requestText;
-  std::string targetAddress;
   bool nothingDone = false;  // the day check found another day: no request is written
   long unusedListLines = 0;  // list-file lines after the 25th, named in the closing report
   // What the run keeps of the host files, while they are unchanged (start-up and the request

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   const std::string requestText = argc > 4 ? argv[4] : "";
   run.mode = requestText.empty() ? telvo::RunMode::kPlain : telvo::RunMode::kText;
   try {
-    for (int i = 0; i < count; ++i) telvo::SendRequest(run, run.messageDir, target, requestText);
+    for (int i = 0; i < count; ++i) telvo::SendRequest(run, target, requestText);
   } catch (const telvo::RunError& error) {
     std::fprintf(stderr, "telvo_one_request: %s\n", telvo::ReportText(error).c_str());
     return error.status;

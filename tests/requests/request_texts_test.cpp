@@ -51,7 +51,7 @@ TEST(StandardText, BoxForBoardNamesOfEveryLength) {
     SetBoardName(host, board);
     host.WriteNodeList({NodeLine("123/456", "Night Owl", "Jane Doe")});  // target not listed
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     EXPECT_EQ(run.boardName, board);
     EXPECT_EQ(host.MessageBytes("00005.MES"), Golden(golden)) << golden;
   }
@@ -61,7 +61,7 @@ TEST(StandardText, GreetsTheReceiversFirstName) {
   HostFiles host;
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("standard_john.mes"));
 }
 
@@ -75,7 +75,7 @@ TEST(StandardText, GreetingNames) {
     HostFiles host;
     host.WriteNodeList({NodeLine("123/045", "Harbour Lights", sysop)});
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     EXPECT_EQ(host.MessageBytes("00005.MES").substr(9, greeting.size()), greeting) << sysop;
   }
 }
@@ -94,7 +94,7 @@ TEST(PickedText, CopiesTheFileWithDosLineEnds) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   RunContext run = MakeRun(host);
   run.mode = RunMode::kText;
-  SendRequest(run, run.messageDir, "123/045", Data("picked_source.txt"));
+  SendRequest(run, "123/045", Data("picked_source.txt"));
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -104,7 +104,7 @@ TEST(PickedText, EmptyFileGivesOnlyTheFrame) {
   host.dir.Write("empty.txt", "");
   RunContext run = MakeRun(host);
   run.mode = RunMode::kText;
-  SendRequest(run, run.messageDir, "123/045", host.host() + "/empty.txt");
+  SendRequest(run, "123/045", host.host() + "/empty.txt");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked_empty.mes"));
 }
 
@@ -113,7 +113,7 @@ TEST(OwnText, CopiesTelvoMsgFromTheOwnDirectory) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("OWN/telvo.msg", test::ReadBytes(Data("picked_source.txt")));
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -123,7 +123,7 @@ TEST(OwnText, ListModeWithoutARequestTextUsesTelvoMsg) {
   host.dir.Write("OWN/TELVO.MSG", test::ReadBytes(Data("picked_source.txt")));
   RunContext run = MakeRun(host);
   run.mode = RunMode::kList;
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -138,8 +138,8 @@ TEST(MessageFile, TwoRequestsInOneRunAppendToTheSameFile) {
   const std::string earlier = "\x18SOM0\r\nan earlier message\r\n";
   host.dir.Write("MAIN/GTMSGS/00005.MES", earlier);
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
+  SendRequest(run, "123/045", "");
   const std::string john = Golden("standard_john.mes");
   EXPECT_EQ(host.MessageBytes("00005.MES"), earlier + john + WithSlot(john, '8'));
 }
@@ -149,7 +149,7 @@ TEST(MessageFile, AppendingOverwritesACtrlZAtTheEnd) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("MAIN/GTMSGS/00005.MES", "old\r\n\x1A");
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), "old\r\n" + Golden("standard_john.mes"));
 }
 
@@ -177,7 +177,7 @@ TEST(RequestTextSafety, RefusedTextsLeaveTheBaseUntouched) {
     const std::string control = host.ControlBytes();
     RunContext run = MakeRun(host);
     run.mode = RunMode::kText;
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", picked); });
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", picked); });
     EXPECT_EQ(error.words, c.words) << c.name;
     EXPECT_EQ(error.status, kExitDataErr) << c.name;
     EXPECT_EQ(host.ControlBytes(), control) << c.name;
