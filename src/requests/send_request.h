@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/local_time.h"
 #include "run/run_context.h"
 
 namespace telvo {
@@ -27,12 +26,5 @@ namespace telvo {
 // sysopName (as the host files give them), messageNumber (the message written, or the dry run's
 // last shown), hostFiles, noticesGiven, repairs and the dry run's fields.
 void SendRequest(RunContext& run, const std::string& targetAddress, const std::string& requestText);
-
-// The record date (8 characters, " 3-07-26") and the weekday character (1 = Sunday to 7) of
-// today, read from the clock.
-void MessageDate(std::string& recordDate, std::string& weekday);
-
-// The same from one reading of the clock, so that a record's date, time and weekday agree.
-void MessageDate(const LocalTime& now, std::string& recordDate, std::string& weekday);
 
 }  // namespace telvo

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/record_file.h"
+#include "requests/message_date.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"
 
@@ -134,7 +135,7 @@ TEST(MessageRecord, DateAndWeekdayFields) {
     EXPECT_EQ(record[113], c.weekday) << c.date;
 
     std::string recordDate, weekday;
-    MessageDate(recordDate, weekday);
+    MessageDate(LocalTime{c.year, c.month, c.day, 12, 0, 0, 0.0}, recordDate, weekday);
     EXPECT_EQ(recordDate, c.date.substr(0, 8));
     EXPECT_EQ(weekday, std::string(1, c.weekday));
   }
@@ -146,16 +147,15 @@ TEST(MessageRecord, NamesAreNulFilledToThirtyOneBytes) {
     const std::string sender(length, 's');
     const std::string receiver(length, 'r');
     const std::string subject = "GL Request - by TELVO v1.05\xE1";
-    RunContext run = MakeRun(host);
     RecordFile control(host.control().string());
-    std::string file, startLine, greeting;
-    AddMessageRecord(receiver, control, sender, subject, "12-21-26", "123/045", "\x02", "\x01",
-                     file, startLine, greeting);
+    const MessageFields fields{receiver,  sender, subject, "12-21-26", "13:45",
+                               "123/045", "\x02", "\x01",  2026};
+    AddMessageRecord(NextMessageNumber(control), fields, control, control.Length());
     const std::string record = LastRecord(host.ControlBytes());
     EXPECT_EQ(record.substr(3, 31), sender + Nuls(31 - length));
     EXPECT_EQ(record.substr(34, 31), receiver + Nuls(31 - length));
     EXPECT_EQ(record.substr(65, 31), subject + Nuls(3));
-    EXPECT_EQ(greeting, receiver);  // a name without a blank greets as itself
+    EXPECT_EQ(GreetingName(receiver), receiver);  // a name without a blank greets as itself
   }
 }
 
