@@ -90,14 +90,12 @@ void LockOrRaise(RecordFile& control) {
   }
 }
 
-// The request's text, by the writer its kind of text takes. True when a copied text reads as
-// UTF-8 with characters beyond ASCII.
+// The request's text: the source copied (a picked file or telvo.msg), or the built-in text when
+// there is none. True when a copied text reads as UTF-8 with characters beyond ASCII.
 bool WriteText(const RunContext& run, const MessageFields& fields,
-               std::optional<LineReader>& source, bool own, const std::string& startOfMessage,
+               std::optional<LineReader>& source, const std::string& startOfMessage,
                MessageSink& out) {
-  if (source && own)
-    return WriteOwnText(*source, out, startOfMessage, run.versionText, fields.year);
-  if (source) return WritePickedText(*source, out, startOfMessage, run.versionText, fields.year);
+  if (source) return WriteCopiedText(*source, out, startOfMessage, run.versionText, fields.year);
   WriteStandardText(run.boardName, out, startOfMessage, GreetingName(fields.receiver),
                     run.versionText, fields.year);
   return false;
@@ -197,7 +195,7 @@ JournalPlan PlanMessage(int number, const Record& record, off_t controlLength,
 // fails is reported after the error (the journal then stays for the next run). True when the
 // copied text reads as UTF-8 with characters beyond ASCII.
 bool EnterMessage(RunContext& run, int number, off_t controlLength, const MessageFields& fields,
-                  const std::string& messageDir, std::optional<LineReader>& source, bool own,
+                  const std::string& messageDir, std::optional<LineReader>& source,
                   RecordFile& control) {
   const std::string fileName = MessageFileName(number);
   struct stat named {};
@@ -227,7 +225,7 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
     sink.messageFile = point.identity;
     sink.journal = journal.identity();
     sink.Write(point.lineEndFirst);
-    const bool readsAsUtf8 = WriteText(run, fields, source, own, StartOfMessageLine(number), sink);
+    const bool readsAsUtf8 = WriteText(run, fields, source, StartOfMessageLine(number), sink);
     journal.Finish();
     journalWhole = true;
     if (!point.exists) {
@@ -261,7 +259,7 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
 // and follows them in their message file. True when the copied text reads as UTF-8 with characters
 // beyond ASCII.
 bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::string& messageDir,
-                       std::optional<LineReader>& source, bool own, RecordFile& control) {
+                       std::optional<LineReader>& source, RecordFile& control) {
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, true);
   const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, run.messageNumber, controlLength);
@@ -298,7 +296,7 @@ bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::
   MessageSink out;
   out.messageFile = identity;
   if (!follows) out.Write(point.lineEndFirst);
-  const bool readsAsUtf8 = WriteText(run, fields, source, own, m.startOfMessage, out);
+  const bool readsAsUtf8 = WriteText(run, fields, source, m.startOfMessage, out);
   ShowDryRunTextEnd(out);
 
   run.messageNumber = number;
@@ -361,7 +359,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
   if (run.dryRun) {
     bool readsAsUtf8 = false;
     try {
-      readsAsUtf8 = ShowDryRunRequest(run, fields, messageDir, source, own, control);
+      readsAsUtf8 = ShowDryRunRequest(run, fields, messageDir, source, control);
     } catch (RunError& error) {
       AsUnreadableOwnText(error, source, own);
       throw;
@@ -377,8 +375,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
   const int number = NextMessageNumber(control, 0, controlLength);
   bool readsAsUtf8 = false;
   try {
-    readsAsUtf8 =
-        EnterMessage(run, number, controlLength, fields, messageDir, source, own, control);
+    readsAsUtf8 = EnterMessage(run, number, controlLength, fields, messageDir, source, control);
   } catch (RunError& error) {
     AsUnreadableOwnText(error, source, own);
     throw;
