@@ -139,9 +139,4 @@ void RecordFile::Sync() { SyncData(fd_, path_); }
 
 void RecordFile::Close() { CheckedClose(fd_, path_); }
 
-void RecordFile::RemoveIfCreatedEmpty() {
-  struct stat info {};
-  if (created_ && fstat(fd_, &info) == 0 && info.st_size == 0) unlink(path_.c_str());
-}
-
 }  // namespace telvo

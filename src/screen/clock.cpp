@@ -98,11 +98,6 @@ std::string ClockText(int secondOfDay, const ClockSettings& settings) {
   return text.substr(0, static_cast<std::size_t>(settings.width));
 }
 
-ClockSettings CurrentClockSettings() {
-  auto lock = LockTickTimer();
-  return clock.settings;
-}
-
 void CLOCKSET(int h24, int seconds, int interval, int row, int column, int attribute, int direct) {
   ClockSettings s = ClockSettingsFrom(h24, seconds, interval, row, column, attribute, direct);
   auto lock = LockTickTimer();

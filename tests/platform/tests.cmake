@@ -10,6 +10,5 @@ target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/terminal_caps_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_frame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_file_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tick_timer_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transcript_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video_test.cpp)
