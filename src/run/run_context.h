@@ -18,8 +18,8 @@ inline bool PicksTexts(RunMode mode) {
   return mode == RunMode::kTextAndList || mode == RunMode::kText;
 }
 
-// Every field starts empty or 0; start-up, the command line, the day check and the request writer
-// fill their groups, and nothing is reset before the program ends.
+// Every field starts empty, 0 or false (the mode plain); start-up, the command line, the day check
+// and the request writer fill their groups, and nothing is reset before the program ends.
 struct RunContext {
   // The program's options.
   bool dryRun = false;  // --dry-run: the whole run with nothing written or created, no screen
