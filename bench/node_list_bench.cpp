@@ -51,7 +51,7 @@ void BM_SendRequest(benchmark::State& state) {
   run.ownDir = (Host().dir / "TELVO").string();
   run.versionText = "1.05\xE1";
   for (auto _ : state) {
-    telvo::SendRequest(run, run.messageDir, kTarget, "");
+    telvo::SendRequest(run, kTarget, "");
     if (run.messageNumber >= 32000) state.SkipWithError("message base full");
   }
   state.SetBytesProcessed(state.iterations() *

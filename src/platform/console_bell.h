@@ -6,7 +6,11 @@
 
 namespace telvo {
 
-// How many times ConsoleBell has rung since the program started.
+// Counts one ring; ConsoleBell calls it as it moves video memory's generation on, so that the
+// presenter, woken for that change, finds the ring counted.
+void CountConsoleBellRing();
+
+// How many times ConsoleBell has rung since the program started. Any thread.
 std::uint64_t ConsoleBellRings();
 
 }  // namespace telvo

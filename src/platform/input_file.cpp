@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/dos_path.h"
+#include "platform/open_unless_stopped.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
 
@@ -31,10 +32,7 @@ namespace {
 // OpenInput; with missingIsNothing, a name that names nothing gives -1 instead of an error.
 int OpenInputOrNothing(const std::string& path, struct stat* status, bool missingIsNothing) {
   // O_NONBLOCK: a FIFO is opened at once, whether a writer is there or not.
-  int fd;
-  while ((fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
-    RaiseIfStopped(path);
-  }
+  const int fd = OpenUnlessStopped(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT && missingIsNothing) return -1;
     if (errno == ENOENT) RaiseMissing(path);
@@ -89,11 +87,7 @@ bool CreateIfMissing(const std::string& path) {
     if (S_ISLNK(named.st_mode) && stat(path.c_str(), &target) != 0) RaiseMissing(path);
     return false;
   }
-  int fd;
-  while ((fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) < 0 &&
-         errno == EINTR) {
-    RaiseIfStopped(path);
-  }
+  const int fd = OpenUnlessStopped(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) {
     close(fd);
     return true;

@@ -47,8 +47,6 @@ double SecondsSinceMidnight() {
   return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.fraction;
 }
 
-int SystemDayOfWeek() { return DayOfWeek(CurrentLocalTime()); }
-
 int DayOfWeek(const LocalTime& t) {
   tm parts{};
   parts.tm_year = t.year - 1900;

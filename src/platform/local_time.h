@@ -32,7 +32,6 @@ LocalTime CurrentLocalTime();
 std::string SystemDateText();   // "mm-dd-yyyy"
 std::string SystemTimeText();   // "hh:mm:ss"
 double SecondsSinceMidnight();  // with the fraction of the second
-int SystemDayOfWeek();          // 0 = Sunday to 6 = Saturday
 
 // A reading of the clock as DOS gave it: "mm-dd-yyyy" and "hh:mm:ss".
 std::string DateText(const LocalTime& at);

@@ -11,6 +11,7 @@
 #include "platform/checked_close.h"
 #include "platform/dos_path.h"
 #include "platform/open_for_update.h"
+#include "platform/open_unless_stopped.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
 
@@ -41,9 +42,7 @@ void RecordFile::Open() {
     fd_ = OpenForUpdate(path_, created_);
   } else {
     // O_NONBLOCK: a FIFO in its place is opened at once, to be refused, not waited on.
-    while ((fd_ = open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
-      RaiseIfStopped(path_);
-    }
+    fd_ = OpenUnlessStopped(path_, O_RDWR | O_NONBLOCK | O_CLOEXEC);
   }
   if (fd_ >= 0) return;
   if (errno != ENOENT) RaiseErrno(errno, path_, true);
@@ -150,11 +149,6 @@ void RecordFile::Sync() { SyncData(fd_, path_); }
 void RecordFile::Close() {
   CheckedClose(fd_, path_);
   ReleaseStops();
-}
-
-void RecordFile::RemoveIfCreatedEmpty() {
-  struct stat info {};
-  if (created_ && fstat(fd_, &info) == 0 && info.st_size == 0) unlink(path_.c_str());
 }
 
 }  // namespace telvo

@@ -56,8 +56,6 @@ class RecordFile {
   // Closes the file, which releases the lock; a failed close raises its RunError and leaves the
   // file open and locked, so that Truncate still works.
   void Close();
-  // Removes the file again when this object created it and it is still empty.
-  void RemoveIfCreatedEmpty();
 
   // Whether opening the file created it; whether it is a regular file; its Linux path.
   bool created() const { return created_; }

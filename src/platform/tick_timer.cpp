@@ -55,11 +55,6 @@ void StopAtExit() { StopTickTimer(); }
 
 }  // namespace
 
-std::uint32_t TicksSinceMidnight(double secondsSinceMidnight) {
-  if (secondsSinceMidnight <= 0) return 0;
-  return static_cast<std::uint32_t>(std::floor(secondsSinceMidnight * kTicksPerSecond));
-}
-
 bool StartTickTimer(void (*onTick)()) {
   TickTimer& t = Timer();
   std::lock_guard control(t.control);

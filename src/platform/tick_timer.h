@@ -10,9 +10,6 @@ namespace telvo {
 // The PC's timer ticks a second: the timer chip's clock divided by 65536.
 constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 
-// The PC's tick count since midnight for a time of day in seconds.
-std::uint32_t TicksSinceMidnight(double secondsSinceMidnight);
-
 // Starts the thread that calls onTick on every tick; true if it was started now, false if it was
 // running already (it is never started twice). onTick runs with the timer lock held.
 bool StartTickTimer(void (*onTick)());

@@ -10,7 +10,7 @@
 
 #include "platform/checked_close.h"
 #include "platform/dos_path.h"
-#include "platform/signals.h"
+#include "platform/open_unless_stopped.h"
 
 namespace telvo {
 
@@ -41,7 +41,7 @@ bool UpdateFile::Open(const std::string& path, Access access, bool missingIsNoth
   const bool writing = access != Access::kRead;
   const int flags = (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC |
                     (access == Access::kCreate ? O_CREAT | O_EXCL : 0);
-  while ((fd_ = open(path_.c_str(), flags, 0666)) < 0 && errno == EINTR) RaiseIfStopped(path_);
+  fd_ = OpenUnlessStopped(path_, flags, 0666);
   if (fd_ < 0) {
     if (errno == ENOENT && missingIsNothing) return false;
     if (errno == ENOENT) RaiseMissing(path_);
@@ -64,11 +64,7 @@ bool UpdateFile::Open(const std::string& path, Access access, bool missingIsNoth
 std::optional<UpdateFile> UpdateFile::CreateIfMissing(const std::string& path) {
   UpdateFile file;
   file.path_ = path;
-  while ((file.fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666)) <
-             0 &&
-         errno == EINTR) {
-    RaiseIfStopped(path);
-  }
+  file.fd_ = OpenUnlessStopped(path, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
   if (file.fd_ >= 0) return file;
   if (errno == EEXIST) return std::nullopt;
   if (errno == ENOENT) RaiseMissing(path);

@@ -18,7 +18,6 @@ struct VideoMemory {
   CursorState cursor;
   std::uint8_t printAttr = 0x07;
   std::uint64_t generation = 0;
-  std::uint64_t bells = 0;
 };
 
 VideoMemory& Memory() {
@@ -150,13 +149,7 @@ void ClearScreen() {
 }
 
 void ConsoleBell() {
-  Modify([](VideoMemory& m) { ++m.bells; });
-}
-
-std::uint64_t ConsoleBellRings() {
-  VideoMemory& m = Memory();
-  std::lock_guard lock(m.mutex);
-  return m.bells;
+  Modify([](VideoMemory&) { CountConsoleBellRing(); });
 }
 
 VideoSnapshot SnapshotVideo() {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/local_time.h"
 #include "platform/run_error.h"
 
 namespace telvo {
@@ -133,49 +132,26 @@ int NextMessageNumber(RecordFile& control, int lastAdded, off_t length) {
   return lastNumber + 1;
 }
 
-Record MessageRecord(int number, const std::string& receiverName, const std::string& senderName,
-                     const std::string& subject, const std::string& date, const std::string& time,
-                     const std::string& address, const std::string& weekday,
-                     const std::string& flag) {
+Record MessageRecord(int number, const MessageFields& fields) {
   Record record{};
   PutInt16(record, kNumberOffset, number);
-  PutText(record, kSenderOffset, senderName, kNameWidth);
-  PutText(record, kReceiverOffset, receiverName, kNameWidth);
-  PutText(record, kSubjectOffset, subject, kNameWidth);
-  PutText(record, kDateOffset, date, 8);
-  const std::string netNode = address == "       " ? "000/000" : address;
+  PutText(record, kSenderOffset, fields.sender, kNameWidth);
+  PutText(record, kReceiverOffset, fields.receiver, kNameWidth);
+  PutText(record, kSubjectOffset, fields.subject, kNameWidth);
+  PutText(record, kDateOffset, fields.date, 8);
+  const std::string netNode = fields.address == "       " ? "000/000" : fields.address;
   PutInt16(record, kNetOffset, NumericValue(netNode.substr(0, 3)));
   PutInt16(record, kNodeOffset,
            NumericValue(netNode.size() > 3 ? netNode.substr(netNode.size() - 3) : netNode));
-  PutText(record, kTimeOffset, time, 5);
-  PutText(record, kWeekdayOffset, weekday, 1);
-  PutText(record, kFlagOffset, flag, 1);
+  PutText(record, kTimeOffset, fields.time, 5);
+  PutText(record, kWeekdayOffset, fields.weekday, 1);
+  PutText(record, kFlagOffset, fields.flag, 1);
   return record;
 }
 
-void AppendMessageRecord(int number, const std::string& receiverName, RecordFile& control,
-                         const std::string& senderName, const std::string& subject,
-                         const std::string& date, const std::string& time,
-                         const std::string& address, const std::string& weekday,
-                         const std::string& flag) {
-  const Record record =
-      MessageRecord(number, receiverName, senderName, subject, date, time, address, weekday, flag);
-  control.Write(static_cast<long>(control.Length() / kRecordSize) + 1, record);
-}
-
-int AddMessageRecord(const std::string& receiverName, RecordFile& control,
-                     const std::string& senderName, const std::string& subject,
-                     const std::string& date, const std::string& address,
-                     const std::string& weekday, const std::string& flag,
-                     std::string& messageFileName, std::string& startOfMessage,
-                     std::string& greetingName) {
-  greetingName = GreetingName(receiverName);
-  const int number = NextMessageNumber(control);
-  AppendMessageRecord(number, receiverName, control, senderName, subject, date,
-                      RecordTime(SystemTimeText()), address, weekday, flag);
-  messageFileName = MessageFileName(number);
-  startOfMessage = StartOfMessageLine(number);
-  return number;
+void AddMessageRecord(int number, const MessageFields& fields, RecordFile& control,
+                      off_t controlLength) {
+  control.Write(static_cast<long>(controlLength / kRecordSize) + 1, MessageRecord(number, fields));
 }
 
 }  // namespace telvo

@@ -45,13 +45,24 @@ inline constexpr off_t kCurrentLength = -1;
 // message when it is higher, as its record would be the last.
 int NextMessageNumber(RecordFile& control, int lastAdded = 0, off_t length = kCurrentLength);
 
+// What a message's record holds besides its number, with the year its text's tagline names: the
+// date, time, weekday and year from one reading of the clock.
+struct MessageFields {
+  std::string receiver;  // the receiver's name
+  std::string sender;    // the sender's name
+  std::string subject;
+  std::string date;     // 8 characters, " 3-07-26" (MessageDate)
+  std::string time;     // 5 characters, " 9:05" (RecordTime)
+  std::string address;  // the receiver's net/node, "123/045"
+  std::string weekday;  // 1 character, 1 = Sunday to 7 (MessageDate)
+  std::string flag;     // 1 character
+  int year = 0;         // four digits, for the tagline; not in the record
+};
+
 // The 128 bytes of the record of message number: the names and subject NUL-filled to 31 bytes,
-// the date (8 characters), the record time (5, from RecordTime), net and node from the address,
+// the date (8 characters), the time (5), net and node from the address ("       " gives 0 and 0),
 // the weekday and flag characters, every other byte 0.
-Record MessageRecord(int number, const std::string& receiverName, const std::string& senderName,
-                     const std::string& subject, const std::string& date, const std::string& time,
-                     const std::string& address, const std::string& weekday,
-                     const std::string& flag);
+Record MessageRecord(int number, const MessageFields& fields);
 
 // The 16-bit integer at offset of a record.
 int RecordNumber(const Record& record, int offset);
@@ -59,24 +70,11 @@ int RecordNumber(const Record& record, int offset);
 // The text field at offset of a record: its bytes up to the first NUL, at most width.
 std::string RecordText(const Record& record, int offset, int width);
 
-// Appends the record of message number (MessageRecord) to the control file with one write at
-// its end.
-void AppendMessageRecord(int number, const std::string& receiverName, RecordFile& control,
-                         const std::string& senderName, const std::string& subject,
-                         const std::string& date, const std::string& time,
-                         const std::string& address, const std::string& weekday,
-                         const std::string& flag);
-
-// The record of the next message in one step, with the time read from the clock: for a record
-// whose text is written elsewhere. Returns the message number (for run.messageNumber) and gives
-// the message file name ("00005.MES"), its start-of-message line (18 hex, "SOM7") and the
-// greeting name (the receiver's first word). Raises as NextMessageNumber, writing nothing.
-int AddMessageRecord(const std::string& receiverName, RecordFile& control,
-                     const std::string& senderName, const std::string& subject,
-                     const std::string& date, const std::string& address,
-                     const std::string& weekday, const std::string& flag,
-                     std::string& messageFileName, std::string& startOfMessage,
-                     std::string& greetingName);
+// Adds the record of message number (MessageRecord of fields) to the control file, taken as
+// controlLength bytes long (a whole number of records, as NextMessageNumber found it), with one
+// write at that end. The caller holds the lock; the record is not synced.
+void AddMessageRecord(int number, const MessageFields& fields, RecordFile& control,
+                      off_t controlLength);
 
 // Everything before the receiver name's first blank; the whole name when it holds none.
 std::string GreetingName(const std::string& receiverName);

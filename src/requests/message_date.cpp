@@ -1,12 +1,7 @@
-// The date and weekday of a message record, from the system date.
-#include "platform/local_time.h"
-#include "requests/send_request.h"
+// The date and weekday of a message record, from a reading of the clock.
+#include "requests/message_date.h"
 
 namespace telvo {
-
-void MessageDate(std::string& recordDate, std::string& weekday) {
-  MessageDate(CurrentLocalTime(), recordDate, weekday);
-}
 
 void MessageDate(const LocalTime& now, std::string& recordDate, std::string& weekday) {
   const std::string date = DateText(now);  // mm-dd-yyyy

@@ -31,6 +31,32 @@ void WriteClosing(MessageSink& out, const std::string& version, int year) {
 // The host finds a message by its start-of-message line: 18 hex and "SOM" at a line's start.
 bool OpensAMessage(const std::string& lineStart) { return lineStart.starts_with("\x18SOM"); }
 
+}  // namespace
+
+std::string BoxLine(const std::string& text) {
+  const std::string inside = text.substr(0, kBoxInside);
+  const std::size_t surplus = kBoxInside - inside.size();
+  const std::size_t left = surplus / 2;
+  return std::string(" \xB3") + std::string(left, ' ') + inside + std::string(surplus - left, ' ') +
+         "\xB3\xB0\xB0";
+}
+
+std::vector<std::string> StandardBox(const std::string& boardName) {
+  const std::string rule(kBoxInside, '\xC4');
+  const std::vector<std::string> built = {
+      "\xDA" + rule + "\xBF",
+      BoxLine(boardName),
+      BoxLine("Requests A List Of Echos"),
+      BoxLine("Available From Your System"),
+      BoxLine("T H A N K  Y O U"),
+      " \xC0" + rule + "\xD9\xB0\xB0",
+      "   " + std::string(40, '\xB0'),
+  };
+  std::vector<std::string> lines;
+  for (const std::string& line : built) lines.push_back(CentreText(line, kMessageWidth));
+  return lines;
+}
+
 bool WriteCopiedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
                      const std::string& version, int year) {
   if (source.identity() == out.messageFile) {
@@ -59,42 +85,6 @@ bool WriteCopiedText(LineReader& source, MessageSink& out, const std::string& st
   }
   WriteClosing(out, version, year);
   return ReadsAsUtf8BeyondAscii(encoding);
-}
-
-}  // namespace
-
-std::string BoxLine(const std::string& text) {
-  const std::string inside = text.substr(0, kBoxInside);
-  const std::size_t surplus = kBoxInside - inside.size();
-  const std::size_t left = surplus / 2;
-  return std::string(" \xB3") + std::string(left, ' ') + inside + std::string(surplus - left, ' ') +
-         "\xB3\xB0\xB0";
-}
-
-std::vector<std::string> StandardBox(const std::string& boardName) {
-  const std::string rule(kBoxInside, '\xC4');
-  const std::vector<std::string> built = {
-      "\xDA" + rule + "\xBF",
-      BoxLine(boardName),
-      BoxLine("Requests A List Of Echos"),
-      BoxLine("Available From Your System"),
-      BoxLine("T H A N K  Y O U"),
-      " \xC0" + rule + "\xD9\xB0\xB0",
-      "   " + std::string(40, '\xB0'),
-  };
-  std::vector<std::string> lines;
-  for (const std::string& line : built) lines.push_back(CentreText(line, kMessageWidth));
-  return lines;
-}
-
-bool WritePickedText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
-                     const std::string& version, int year) {
-  return WriteCopiedText(source, out, startOfMessage, version, year);
-}
-
-bool WriteOwnText(LineReader& source, MessageSink& out, const std::string& startOfMessage,
-                  const std::string& version, int year) {
-  return WriteCopiedText(source, out, startOfMessage, version, year);
 }
 
 void WriteStandardText(const std::string& boardName, MessageSink& out,

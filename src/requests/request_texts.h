@@ -16,21 +16,17 @@ namespace telvo {
 // largest message a host package holds, so only an input that never ends (/dev/zero) reaches it.
 inline constexpr off_t kRequestTextLimit = 64 * 1024 * 1024;
 
-// Appends the request-text file picked for this target, opened as source, to the message file
-// that out stands for (or shows it, in a dry run). Lines are copied in pieces (memory stays small
-// for a line of any length) and end in CR LF. Raises a RunError, before the first byte when it can:
-// the source is the message file itself (65), or a line of it would open a message of its own
+// Appends a copied request text, opened as source (the file picked for this target, or the
+// sysop's own telvo.msg in the own directory), to the message file that out stands for (or shows
+// it, in a dry run). Lines are copied in pieces (memory stays small for a line of any length) and
+// end in CR LF. Raises a RunError, before the first byte when it can: the source is the message
+// file itself (65), or a line of it would open a message of its own
 // ("Request text holds a start-of-message line", 65). The caller rolls the message file back on any
 // error. True when the text reads as UTF-8 with characters beyond ASCII (written by a Linux
 // editor: the host shows code page 437).
-[[nodiscard]] bool WritePickedText(LineReader& source, MessageSink& out,
+[[nodiscard]] bool WriteCopiedText(LineReader& source, MessageSink& out,
                                    const std::string& startOfMessage, const std::string& version,
                                    int year);
-
-// The same for the sysop's own request text, telvo.msg in the own directory, opened as source.
-[[nodiscard]] bool WriteOwnText(LineReader& source, MessageSink& out,
-                                const std::string& startOfMessage, const std::string& version,
-                                int year);
 
 // Appends the built-in greeting to the greeting name ("System" greets as "Sysop") and the framed
 // box with boardName.

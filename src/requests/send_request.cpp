@@ -21,6 +21,7 @@
 #include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"
 #include "requests/message_base.h"
+#include "requests/message_date.h"
 #include "requests/message_file.h"
 #include "requests/message_journal.h"
 #include "requests/message_sink.h"
@@ -30,18 +31,6 @@
 
 namespace telvo {
 namespace {
-
-// What the record holds besides its number, and what the text writers need.
-struct Header {
-  std::string receiver;
-  std::string sender;
-  std::string subject;
-  std::string date;
-  std::string time;
-  std::string weekday;
-  std::string flag;
-  int year = 0;
-};
 
 // What can fail before the first byte is written is tried first.
 void CheckMessageArea(RunContext& run, const std::string& messageDir) {
@@ -101,28 +90,27 @@ void LockOrRaise(RecordFile& control) {
   }
 }
 
-// The request's text, by the writer its kind of text takes. True when a copied text reads as
-// UTF-8 with characters beyond ASCII.
-bool WriteText(const RunContext& run, const Header& header, std::optional<LineReader>& source,
-               bool own, const std::string& startOfMessage, MessageSink& out) {
-  if (source && own)
-    return WriteOwnText(*source, out, startOfMessage, run.versionText, header.year);
-  if (source) return WritePickedText(*source, out, startOfMessage, run.versionText, header.year);
-  WriteStandardText(run.boardName, out, startOfMessage, GreetingName(header.receiver),
-                    run.versionText, header.year);
+// The request's text: the source copied (a picked file or telvo.msg), or the built-in text when
+// there is none. True when a copied text reads as UTF-8 with characters beyond ASCII.
+bool WriteText(const RunContext& run, const MessageFields& fields,
+               std::optional<LineReader>& source, const std::string& startOfMessage,
+               MessageSink& out) {
+  if (source) return WriteCopiedText(*source, out, startOfMessage, run.versionText, fields.year);
+  WriteStandardText(run.boardName, out, startOfMessage, GreetingName(fields.receiver),
+                    run.versionText, fields.year);
   return false;
 }
 
 // The notices of the look-ups of one request: the own address or the target matching no node-list
 // line. Answered from the run's pass over the node list, which collected both.
 std::vector<std::string> LookUpNotices(RunContext& run, const std::string& target,
-                                       const Header& header) {
+                                       const MessageFields& fields) {
   std::vector<std::string> notices;
   std::string line;
   if (!FirstNodeLine(run.hostFiles, run.hostDir, run.ownAddress, line)) {
     notices.push_back("own address " + run.ownAddress +
                       " (NET= and NODE= in schedule.bbs) matches no line of the node list, so " +
-                      (header.sender.empty() ? "the sender is left empty"
+                      (fields.sender.empty() ? "the sender is left empty"
                                              : "the sender's name is not taken from it") +
                       "; spell it as the node list's columns 1 to 7 do (as in 700/001 for NET=700, "
                       "NODE=001)");
@@ -206,9 +194,9 @@ JournalPlan PlanMessage(int number, const Record& record, off_t controlLength,
 // the commit point. On any failure the base is put back from the journal, and a roll-back that
 // fails is reported after the error (the journal then stays for the next run). True when the
 // copied text reads as UTF-8 with characters beyond ASCII.
-bool EnterMessage(RunContext& run, int number, off_t controlLength, const Header& header,
-                  const std::string& address, const std::string& messageDir,
-                  std::optional<LineReader>& source, bool own, RecordFile& control) {
+bool EnterMessage(RunContext& run, int number, off_t controlLength, const MessageFields& fields,
+                  const std::string& messageDir, std::optional<LineReader>& source,
+                  RecordFile& control) {
   const std::string fileName = MessageFileName(number);
   struct stat named {};
   const std::string messagePath = ResolveDosPath(MessagePath(messageDir, fileName), named);
@@ -218,11 +206,9 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Header
   const AppendPoint point =
       FindAppendPoint(file, SlotOf(number), fileName, nullptr, &run.hostFiles.lastMessageFile);
   run.hostFiles.lastMessageFile = {};  // until this message is whole
-  const Record record =
-      MessageRecord(number, header.receiver, header.sender, header.subject, header.date,
-                    header.time, address, header.weekday, header.flag);
   const std::string journalPath = JournalPath(control.path());
-  JournalWriter journal(journalPath, PlanMessage(number, record, controlLength, point));
+  JournalWriter journal(journalPath,
+                        PlanMessage(number, MessageRecord(number, fields), controlLength, point));
   bool journalWhole = false;
   bool fileTouched = point.exists;  // a file it creates counts once it is created
   const auto rollBack = [&](RunError* error) {
@@ -239,7 +225,7 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Header
     sink.messageFile = point.identity;
     sink.journal = journal.identity();
     sink.Write(point.lineEndFirst);
-    const bool readsAsUtf8 = WriteText(run, header, source, own, StartOfMessageLine(number), sink);
+    const bool readsAsUtf8 = WriteText(run, fields, source, StartOfMessageLine(number), sink);
     journal.Finish();
     journalWhole = true;
     if (!point.exists) {
@@ -252,7 +238,7 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Header
     const KeptMessageFile left{messagePath, file.identity(), point.at + journal.plan().textLength,
                                SlotOf(number)};
     file.Close();
-    control.Write(static_cast<long>(controlLength / kRecordSize) + 1, record);
+    AddMessageRecord(number, fields, control, controlLength);
     control.Sync();
     journal.Empty();  // the commit point
     control.Close();  // releases the lock
@@ -272,19 +258,17 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Header
 // made. The messages this dry run showed before count as written: this one takes the next number
 // and follows them in their message file. True when the copied text reads as UTF-8 with characters
 // beyond ASCII.
-bool ShowDryRunRequest(RunContext& run, const Header& header, const std::string& address,
-                       const std::string& messageDir, std::optional<LineReader>& source, bool own,
-                       RecordFile& control) {
+bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::string& messageDir,
+                       std::optional<LineReader>& source, RecordFile& control) {
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, true);
   const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, run.messageNumber, controlLength);
   const std::string fileName = MessageFileName(number);
   DryRunMessage m;
-  m.sender = header.sender;
-  m.receiver = header.receiver;
-  m.address = address;
-  m.record = MessageRecord(number, header.receiver, header.sender, header.subject, header.date,
-                           header.time, address, header.weekday, header.flag);
+  m.sender = fields.sender;
+  m.receiver = fields.receiver;
+  m.address = fields.address;
+  m.record = MessageRecord(number, fields);
   m.controlPath = control.path();
   m.recordIndex = static_cast<long>(controlLength / kRecordSize) + 1 + run.dryRunMessages;
   struct stat named {};
@@ -312,7 +296,7 @@ bool ShowDryRunRequest(RunContext& run, const Header& header, const std::string&
   MessageSink out;
   out.messageFile = identity;
   if (!follows) out.Write(point.lineEndFirst);
-  const bool readsAsUtf8 = WriteText(run, header, source, own, m.startOfMessage, out);
+  const bool readsAsUtf8 = WriteText(run, fields, source, m.startOfMessage, out);
   ShowDryRunTextEnd(out);
 
   run.messageNumber = number;
@@ -325,32 +309,34 @@ bool ShowDryRunRequest(RunContext& run, const Header& header, const std::string&
 
 }  // namespace
 
-void SendRequest(RunContext& run, std::string& messageDir, const std::string& targetAddress,
+void SendRequest(RunContext& run, const std::string& targetAddress,
                  const std::string& requestText) {
   const std::string key = TrimBlanks(targetAddress);
   ++run.hostFiles.request;  // each host file's stamp is asked again, once
-  Header header;
-  header.receiver = ReceiverName(run.hostFiles, run.hostDir, key);
-  FindMessageArea(run.hostFiles, run.hostDir, messageDir);
+  MessageFields fields;
+  fields.receiver = ReceiverName(run.hostFiles, run.hostDir, key);
+  fields.address = targetAddress;
+  FindMessageArea(run.hostFiles, run.hostDir, run.messageDir);
+  const std::string& messageDir = run.messageDir;
   run.ownAddress = ScheduleAddressThreeChars(run.hostFiles, run.hostDir);
   ReadOwnBoardAsListed(run.hostFiles, run.hostDir, run.ownAddress, run.boardName, run.sysopName);
 
   // One reading of the clock gives the record's date, time and weekday.
   const LocalTime now = CurrentLocalTime();
-  MessageDate(now, header.date, header.weekday);
-  header.time = RecordTime(TimeText(now));
-  header.year = now.year;
-  if (header.receiver.empty()) header.receiver = "System Operator";
-  header.sender = TrimBlanks(run.sysopName);
-  header.subject = "GL Request - by TELVO v" + run.versionText;
-  header.flag = std::string(1, '\x01');
-  std::vector<std::string> notices = LookUpNotices(run, key, header);
+  MessageDate(now, fields.date, fields.weekday);
+  fields.time = RecordTime(TimeText(now));
+  fields.year = now.year;
+  if (fields.receiver.empty()) fields.receiver = "System Operator";
+  fields.sender = TrimBlanks(run.sysopName);
+  fields.subject = "GL Request - by TELVO v" + run.versionText;
+  fields.flag = std::string(1, '\x01');
+  std::vector<std::string> notices = LookUpNotices(run, key, fields);
 
-  ShowRequestLines(header.sender, header.receiver, targetAddress);
+  ShowRequestLines(fields.sender, fields.receiver, targetAddress);
 
   // The request text is opened before the base is locked: the picked file, telvo.msg, or nothing
   // for the built-in text.
-  const bool picked = run.textMode == 1 || (!requestText.empty() && run.listMode == 1);
+  const bool picked = PicksTexts(run.mode);
   std::optional<LineReader> source;
   const bool own = !picked && OpenOwnText(run, source);
   CheckMessageArea(run, messageDir);
@@ -373,7 +359,7 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   if (run.dryRun) {
     bool readsAsUtf8 = false;
     try {
-      readsAsUtf8 = ShowDryRunRequest(run, header, targetAddress, messageDir, source, own, control);
+      readsAsUtf8 = ShowDryRunRequest(run, fields, messageDir, source, control);
     } catch (RunError& error) {
       AsUnreadableOwnText(error, source, own);
       throw;
@@ -389,8 +375,7 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
   const int number = NextMessageNumber(control, 0, controlLength);
   bool readsAsUtf8 = false;
   try {
-    readsAsUtf8 = EnterMessage(run, number, controlLength, header, targetAddress, messageDir,
-                               source, own, control);
+    readsAsUtf8 = EnterMessage(run, number, controlLength, fields, messageDir, source, control);
   } catch (RunError& error) {
     AsUnreadableOwnText(error, source, own);
     throw;
@@ -403,7 +388,7 @@ void SendRequest(RunContext& run, std::string& messageDir, const std::string& ta
          left->messagePath});
     TranscriptRepair(left->plan.number, left->plan.messageFileName, left->textBytes, left->record);
   }
-  ShowReport(run.messageNumber, header.sender, header.receiver, targetAddress);
+  ShowReport(run.messageNumber, fields.sender, fields.receiver, targetAddress);
   GiveRequestNotices(run, notices);
 }
 

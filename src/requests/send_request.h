@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "platform/local_time.h"
 #include "run/run_context.h"
 
 namespace telvo {
 
-// Sends one GL request to targetAddress: reads the host files afresh, shows the request lines,
+// Sends one GL request to targetAddress, with requestText as its text in the modes that pick one
+// (PicksTexts(run.mode): the DOS path picked from the text list run.textFile names); reads the
+// host files afresh, shows the request lines,
 // and enters one whole message (its text, then the record that makes it visible) under the
 // message base's lock, repairing first what a run that died before its record left in the slot.
 // Prints the request's plain line once the lock is released. Raises a RunError for every
@@ -20,14 +21,10 @@ namespace telvo {
 // (ReportRequestNotice): the own address or the target matching no node-list line, a request text
 // that reads as UTF-8. The sysop's telvo.msg is the request text when it is there; only a name
 // that names nothing gives the built-in text, and one that cannot be opened or read is an error.
-void SendRequest(RunContext& run, std::string& messageDir, const std::string& targetAddress,
-                 const std::string& requestText);
-
-// The record date (8 characters, " 3-07-26") and the weekday character (1 = Sunday to 7) of
-// today, read from the clock.
-void MessageDate(std::string& recordDate, std::string& weekday);
-
-// The same from one reading of the clock, so that a record's date, time and weekday agree.
-void MessageDate(const LocalTime& now, std::string& recordDate, std::string& weekday);
+// Of run it reads dryRun, the start-up fields (ownDir, hostDir, versionText), mode and textFile,
+// and it writes messageDir (the message area GTMDIR.BBS names), ownAddress, boardName and
+// sysopName (as the host files give them), messageNumber (the message written, or the dry run's
+// last shown), hostFiles, noticesGiven, repairs and the dry run's fields.
+void SendRequest(RunContext& run, const std::string& targetAddress, const std::string& requestText);
 
 }  // namespace telvo

@@ -19,10 +19,9 @@ namespace telvo {
 namespace {
 
 void Request(RunContext& run, const std::string& target, const std::string* textList) {
-  StopIfSignalled();
-  run.targetAddress = target;
-  if (textList != nullptr) run.requestText = PickRandomLine(run, *textList);
-  SendRequest(run, run.messageDir, run.targetAddress, run.requestText);
+  RaiseIfStopped();
+  const std::string requestText = textList != nullptr ? PickRandomLine(run, *textList) : "";
+  SendRequest(run, target, requestText);
 }
 
 // The request writer's own address, when the schedule file can be read now; else nothing, and the
@@ -54,32 +53,26 @@ void ShowUnusedListLines(long count) {
 
 }  // namespace
 
-void StopIfSignalled() { RaiseIfStopped(); }
-
 RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::string& word3) {
   const bool text2 = word2.starts_with("/T:");
   if (text2 && word3.starts_with("/N:")) {
     run.textFile = word2.substr(3);
     run.listFile = word3.substr(3);
-    run.textMode = 1;
-    run.listMode = 1;
-    return RunMode::kTextAndList;
+    run.mode = RunMode::kTextAndList;
+    return run.mode;
   }
   if (word2.starts_with("/N:")) {
     run.listFile = word2.substr(3);
-    run.textMode = 0;
-    run.listMode = 1;
-    return RunMode::kList;
+    run.mode = RunMode::kList;
+    return run.mode;
   }
   if (text2) {
     run.textFile = word2.substr(3);
-    run.textMode = 1;
-    run.listMode = 0;
-    return RunMode::kText;
+    run.mode = RunMode::kText;
+    return run.mode;
   }
-  run.textMode = 0;
-  run.listMode = 0;
-  return RunMode::kPlain;
+  run.mode = RunMode::kPlain;
+  return run.mode;
 }
 
 void RunCommandLine(RunContext& run) {
@@ -88,8 +81,8 @@ void RunCommandLine(RunContext& run) {
   for (int i = 1; i <= kCommandWords; ++i) words[i] = NEXTWORD(tail);
 
   if (UpperAtoZ(words[1]) != "NOW") CheckDay(run, words[1]);
-  StopIfSignalled();  // a signal during the notice's pause ends the run without the banner
-  if (run.nothingDone == 1) return;
+  RaiseIfStopped();  // a signal during the notice's pause ends the run without the banner
+  if (run.nothingDone) return;
 
   switch (SelectRunMode(run, words[2], words[3])) {
     case RunMode::kTextAndList:
@@ -113,7 +106,7 @@ void RunCommandLine(RunContext& run) {
       }
       break;
   }
-  StopIfSignalled();
+  RaiseIfStopped();
   DELAY(2000);
 }
 

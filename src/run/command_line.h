@@ -20,10 +20,7 @@ constexpr long kListFileEntries = 25;
 // input that never ends reaches it.
 constexpr off_t kListFileLimit = 16 * 1024 * 1024;
 
-// The four run modes: which switches words 2 and 3 give ("/T:" text list, "/N:" list file).
-enum class RunMode { kTextAndList, kList, kText, kPlain };
-
-// Picks the mode from words 2 and 3 and sets textFile, listFile, textMode and listMode.
+// Picks the mode from words 2 and 3 and sets run.mode, textFile and listFile.
 RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::string& word3);
 
 // Splits commandTail, checks the day, and writes a request for every target of the mode.
@@ -51,8 +48,5 @@ void RunFromList(RunContext& run, bool withTexts);
 // and nothing when it cannot be read: the run reports that where it reads it), and the request
 // writer's own address. Changes nothing of the run but what it keeps of the host files.
 std::vector<std::string> ExpectedNodeAddresses(RunContext& run);
-
-// Ends the run with the stop report when SIGINT, SIGTERM or SIGHUP has come.
-void StopIfSignalled();
 
 }  // namespace telvo

@@ -91,7 +91,7 @@ void CheckDay(RunContext& run, const std::string& word) {
     ReportNotice(wordNotice);
   }
   DELAY(2000);
-  run.nothingDone = 1;
+  run.nothingDone = true;
 }
 
 }  // namespace telvo

@@ -94,20 +94,18 @@ int EndByOptions(const ProgramOptions& options) {
 int Run(RunContext& run, int argc, char** argv, int firstWord) {
   run.commandTail = CommandTail(argc, argv, firstWord);  // start-up looks ahead at its targets
   const int status = StartUp(run);
-  StopIfSignalled();
+  RaiseIfStopped();
   if (status != kExitOk) return status;
   // Only now: an error of start-up leaves the terminal untouched. A dry run takes the real run's
   // road throughout; it only never takes the terminal (TakeScreen), creates no missing text list
   // (PickRandomLine) and shows what the request writer would write (SendRequest).
   TakeScreen(run);
   ShowCursor(false);
-  run.textMode = 0;
-  run.listMode = 0;
   PrepareScreen(run);
-  StopIfSignalled();
+  RaiseIfStopped();
   RunCommandLine(run);
   CloseDown(run);
-  StopIfSignalled();
+  RaiseIfStopped();
   return kExitOk;
 }
 

@@ -10,8 +10,16 @@
 
 namespace telvo {
 
-// Every field starts empty or 0; start-up, the command line, the day check and the request writer
-// fill their groups, and nothing is reset before the program ends.
+// The four run modes: which switches words 2 and 3 give ("/T:" text list, "/N:" list file).
+enum class RunMode { kTextAndList, kList, kText, kPlain };
+
+// True for the modes whose requests each carry a text picked from the text list.
+inline bool PicksTexts(RunMode mode) {
+  return mode == RunMode::kTextAndList || mode == RunMode::kText;
+}
+
+// Every field starts empty, 0 or false (the mode plain); start-up, the command line, the day check
+// and the request writer fill their groups, and nothing is reset before the program ends.
 struct RunContext {
   // The program's options.
   bool dryRun = false;  // --dry-run: the whole run with nothing written or created, no screen
@@ -29,11 +37,8 @@ struct RunContext {
   std::string commandTail;
   std::string textFile;
   std::string listFile;
-  int textMode = 0;
-  int listMode = 0;
-  std::string requestText;
-  std::string targetAddress;
-  int nothingDone = 0;
+  RunMode mode = RunMode::kPlain;
+  bool nothingDone = false;  // the day check found another day: no request is written
   long unusedListLines = 0;  // list-file lines after the 25th, named in the closing report
   // What the run keeps of the host files, while they are unchanged (start-up and the request
   // writer).

@@ -23,9 +23,6 @@ struct ClockSettings {
 ClockSettings ClockSettingsFrom(int h24, int seconds, int interval, int row, int column,
                                 int attribute, int direct);
 
-// The settings in force now.
-ClockSettings CurrentClockSettings();
-
 // The first settings.width characters the clock shows at a whole second of the day (0 to 86399;
 // others are taken modulo a day).
 std::string ClockText(int secondOfDay, const ClockSettings& settings);

@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,9 +164,39 @@ class MessageBaseE2e : public ::testing::Test {
   }
 };
 
+// The files of the host a run opened with a descriptor of 0, 1 or 2, as strace -o log shows its
+// opens: "PID openat(AT_FDCWD, "path", flags) = fd".
+std::vector<std::string> HostFilesOnStandardDescriptors(const std::string& log,
+                                                        const std::string& root) {
+  std::vector<std::string> taken;
+  std::istringstream lines(ReadBytes(log));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("open") == std::string::npos || line.find(root) == std::string::npos) continue;
+    const std::size_t equals = line.rfind(" = ");
+    if (equals == std::string::npos) continue;
+    const char* result = line.c_str() + equals + 3;
+    char* end = nullptr;
+    const long fd = std::strtol(result, &end, 10);
+    if (end != result && fd >= 0 && fd <= 2) taken.push_back(line);
+  }
+  return taken;
+}
+
+// A closed standard descriptor is taken by /dev/null before the run opens anything: no file of
+// the host (the base, a request text) ever gets its number, where a line for standard output or
+// standard error would land. Each case runs twice: with the fixed date, leaving the reference's
+// base byte for byte; and under strace, which shows the descriptor of every open, without
+// libfaketime, whose preload library itself takes the lowest free descriptor before the program
+// starts (and so would fill a closed standard error). The third target is not in the node list,
+// so the run also writes a notice to standard error while its request text is open.
 TEST_F(MessageBaseE2e, ClosedStandardDescriptorsNeverBecomeTheBase) {
-  const std::vector<std::string> args = {"NOW", "123/045", "234/567"};
+  const std::vector<std::string> args = {"NOW", "123/045", "234/567", "999/999"};
   const auto reference = ReferenceArea(args);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const bool traced = false;  // sanitizer runtimes do not run under ptrace
+#else
+  const bool traced = access(kStrace, X_OK) == 0;
+#endif
   struct Case {
     const char* name;
     int in, out, err;
@@ -175,6 +208,21 @@ TEST_F(MessageBaseE2e, ClosedStandardDescriptorsNeverBecomeTheBase) {
     const Ended ended = Wait(host, Start(host, args, c.out, c.err, c.in));
     EXPECT_EQ(ended.status, 0) << c.name;
     EXPECT_EQ(Snapshot(host.area()), reference) << c.name;
+    if (!traced) continue;
+    SampleHost again;
+    const std::string log = (again.scratch.path() / "strace.log").string();
+    std::vector<std::string> run = {"-f",        "-qq", "-o", log, "-e", "trace=open,openat",
+                                    TELVO_BINARY};
+    run.insert(run.end(), args.begin(), args.end());
+    const Ended untimed =
+        Wait(again, Start(again, run, c.out, c.err, c.in, kStrace,
+                          {{"LD_PRELOAD", std::nullopt}, {"FAKETIME", std::nullopt}}));
+    EXPECT_EQ(untimed.status, 0) << c.name;
+    const BaseReading base = ReadBase(again.area());
+    EXPECT_TRUE(base.problems.empty()) << c.name;
+    EXPECT_EQ(base.numbers.empty() ? 0 : base.numbers.back(), 50) << c.name;
+    EXPECT_EQ(HostFilesOnStandardDescriptors(log, again.root()), std::vector<std::string>{})
+        << c.name;
   }
 }
 

@@ -15,10 +15,10 @@ TEST_F(FrozenClock, GivesTheDosForms) {
   EXPECT_EQ(SystemDateText(), "03-07-2026");
   EXPECT_EQ(SystemTimeText(), "09:05:07");
   EXPECT_DOUBLE_EQ(SecondsSinceMidnight(), 9 * 3600 + 5 * 60 + 7.25);
-  EXPECT_EQ(SystemDayOfWeek(), 6);  // a Saturday
+  EXPECT_EQ(DayOfWeek(CurrentLocalTime()), 6);  // a Saturday
   frozenTime.at = LocalTime{2026, 12, 21, 0, 30, 0, 0};
   EXPECT_EQ(SystemDateText(), "12-21-2026");
-  EXPECT_EQ(SystemDayOfWeek(), 1);
+  EXPECT_EQ(DayOfWeek(CurrentLocalTime()), 1);
 }
 
 // The C library's local time now.
@@ -34,7 +34,7 @@ tm LocalNow() {
 TEST_F(FrozenClock, LiveClockIsLocalTime) {
   const tm before = LocalNow();
   const LocalTime t = CurrentLocalTime();
-  const int weekday = SystemDayOfWeek();
+  const int weekday = DayOfWeek(CurrentLocalTime());
   const tm after = LocalNow();
   const tm& local = t.hour == before.tm_hour && t.day == before.tm_mday ? before : after;
   EXPECT_EQ(t.year, local.tm_year + 1900);

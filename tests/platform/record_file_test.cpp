@@ -50,19 +50,6 @@ TEST(RecordFile, RecordsOutsideTheFileAreBadRecordNumbers) {
   EXPECT_EQ(ctl.Read(1), Filled('a'));
 }
 
-TEST(RecordFile, RemovesAFileItCreatedEmpty) {
-  test::TempDir dir;
-  {
-    RecordFile ctl(dir.str() + "/MESSAGE.CTL");
-    ctl.RemoveIfCreatedEmpty();
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "MESSAGE.CTL"));
-  dir.Write("KEEP.CTL", "");
-  RecordFile kept(dir.str() + "/KEEP.CTL");
-  kept.RemoveIfCreatedEmpty();
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "KEEP.CTL"));
-}
-
 TEST(RecordFile, MissingDirectoryIsPathNotFound) {
   test::TempDir dir;
   const RunError e = RaisedBy([&] { RecordFile ctl(dir.str() + "/NO/MESSAGE.CTL"); });
@@ -173,8 +160,8 @@ TEST(RecordFile, ALockOnAFileItsCreatorRemovedMovesToTheFileThePathNames) {
   char byte;
   ASSERT_EQ(read(opened[0], &byte, 1), 1);
   usleep(100000);
-  creator->RemoveIfCreatedEmpty();  // the creator's request failed: its empty file goes again
-  creator.reset();                  // and its lock with it
+  ASSERT_EQ(unlink(path.c_str()), 0);  // the creator's request failed: its empty file goes again
+  creator.reset();                     // and its lock with it
 
   int status = 0;
   waitpid(waiter, &status, 0);

@@ -79,7 +79,7 @@ TEST(MessageAreaFile, DriveLetterAreaMapsThroughTheDriveVariable) {
   host.dir.Write("GTMDIR.BBS", DosLines({"01~C:\\main, Main area"}));
   ASSERT_EQ(setenv("TELVO_DRIVE_C", host.host().c_str(), 1), 0);
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   unsetenv("TELVO_DRIVE_C");
   EXPECT_EQ(run.messageDir, "C:\\main");
   EXPECT_EQ(host.ControlBytes().size(), 768u);  // MAIN found ignoring case
@@ -91,7 +91,7 @@ TEST(MessageAreaFile, NoAreaStopsWithoutTouchingTheRoot) {
     HostFiles host;
     host.dir.Write("GTMDIR.BBS", gtmdir);
     RunContext run = MakeRun(host);
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
     EXPECT_EQ(error.words, "No message area found");
     EXPECT_NE(error.status, 0);
     EXPECT_EQ(host.ControlBytes(), test::ControlFile(5, 47));
@@ -128,7 +128,7 @@ TEST(ScheduleFile, FiveCharacterOwnAddressMatchesOnlyABareLine) {
   RunContext run = MakeRun(host);
   run.boardName = "Start Board";
   run.sysopName = "Start Sysop";
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(run.ownAddress, "123/56");
   EXPECT_EQ(run.boardName, "");  // the bare line "123/56" has no columns 41 to 80
   EXPECT_EQ(run.sysopName, "");
@@ -165,7 +165,7 @@ TEST(OwnBoard, SysopFileLineCountDecidesWhereTheNameComesFrom) {
                         NodeLine("123/045", "Harbour Lights", "John Smith")});
     RunContext run = MakeRun(host);
     run.boardName = "Start Board";
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     EXPECT_EQ(run.boardName, c.boardName) << c.what;
     EXPECT_EQ(run.sysopName, "Jane Doe") << c.what;  // first line of the own address, trimmed
     EXPECT_NE(host.MessageBytes("00005.MES").find(c.boardName), std::string::npos) << c.what;
@@ -178,7 +178,7 @@ TEST(OwnBoard, OwnAddressNotInNodeListKeepsEarlierNames) {
   RunContext run = MakeRun(host);
   run.boardName = "Earlier Board";
   run.sysopName = "Earlier Sysop";
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(run.ownAddress, "999/999");
   EXPECT_EQ(run.boardName, "Earlier Board");
   EXPECT_EQ(run.sysopName, "Earlier Sysop");
@@ -207,7 +207,7 @@ TEST(Receiver, NodeListLookups) {
                         NodeLine("123/077", "Later Board", "Later Sysop"),
                         NodeLine("ABC/DEF", "Upper Board", "Upper Sysop")});
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, c.target, "");
+    SendRequest(run, c.target, "");
     EXPECT_EQ(ReceiverInRecord(host), c.receiver) << c.what;
   }
 }
@@ -219,7 +219,7 @@ TEST(Receiver, NodeListFoundWhateverTheCaseOfItsName) {
     std::filesystem::remove(host.dir.path() / "NODELIST.BBS");
     host.dir.Write(name, lines);
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     EXPECT_EQ(ReceiverInRecord(host), "John Smith") << name;
     EXPECT_EQ(run.sysopName, "Jane Doe") << name;
   }
@@ -231,7 +231,7 @@ TEST(Receiver, OneDosNameIsOneFileForEveryLookUp) {
   host.dir.Write("nodelist.bbs", DosLines({NodeLine("123/456", "Other Board", "Other Sysop"),
                                            NodeLine("123/045", "Other Target", "Other Name")}));
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   const bool upper = ReceiverInRecord(host) == "John Smith";
   EXPECT_EQ(run.sysopName, upper ? "Jane Doe" : "Other Sysop");
   EXPECT_EQ(ReceiverInRecord(host), upper ? "John Smith" : "Other Name");
@@ -244,7 +244,7 @@ TEST(Receiver, LongNodeListLinesAndOtherLineEnds) {
                  NodeLine("123/045", "Harbour Lights", "John Smith") + std::string(100000, 'x') +
                      "\n" + NodeLine("123/456", std::string("Night\0Owl", 9), "Jane Doe") + "\n");
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(ReceiverInRecord(host), "John Smith");
   EXPECT_EQ(run.sysopName, "ane Doe");  // the dropped NUL moves the later columns left by one
 }
@@ -254,7 +254,7 @@ TEST(HostFiles, MissingFileStopsBeforeAnythingIsWritten) {
     HostFiles host;
     std::filesystem::remove(host.dir.path() / name);
     RunContext run = MakeRun(host);
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
     EXPECT_EQ(error.words, "File not found") << name;
     EXPECT_EQ(error.status, kExitNoInput) << name;
     EXPECT_EQ(host.ControlBytes(), test::ControlFile(5, 47)) << name;
@@ -305,7 +305,7 @@ TEST(LongLines, HostFilesWithALineTooLongToJudgeStopTheRun) {
     host.dir.Write(c.file, c.bytes);
     RunContext run = MakeRun(host);
     const std::string control = host.ControlBytes();
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
     EXPECT_EQ(error.words, "Line too long (over 65536 bytes)") << c.file;
     EXPECT_EQ(error.status, kExitDataErr) << c.file;
     EXPECT_NE(error.path.find(c.file), std::string::npos) << error.path;
@@ -316,7 +316,7 @@ TEST(LongLines, HostFilesWithALineTooLongToJudgeStopTheRun) {
   host.WriteNodeList({test::NodeLine("123/456", "Night Owl", "Jane Doe") + longLine,
                       test::NodeLine("123/045", "Harbour Lights", "John Smith") + longLine});
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(run.messageNumber, 48);
 }
 
@@ -479,17 +479,17 @@ TEST(OnePassRun, ANodeListRewrittenBetweenRequestsIsReadAgain) {
   test::HostFiles host;
   RunContext run = MakeRun(host);
   AnnounceNodeAddresses(run.hostFiles, {"123/045"});
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(ReceiverInRecord(host), "John Smith");
   host.WriteNodeList({NodeLine("123/456", "Night Owl", "Jane Doe"),
                       NodeLine("123/045", "Harbour Lights", "Jo Smith-Jones")});
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(ReceiverInRecord(host), "Jo Smith-Jones");
   // And the other host files likewise: the sysop's name in the node list, now from sysop.bbs.
   std::string sysop;
   for (int i = 0; i < 420; ++i) sysop += "LINE" + std::to_string(i) + "\r\n";
   host.dir.Write("sysop.bbs", sysop + "BOARDNAME=\"Renamed Board\"\r\n");
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(run.boardName, "Renamed Board");
 }
 
@@ -499,7 +499,7 @@ TEST(OnePassRun, EveryRequestOfARunFromOnePass) {
   RunContext run = MakeRun(host);
   const std::vector<std::string> targets = {"123/045", "555/555", "123/045"};
   AnnounceNodeAddresses(run.hostFiles, {"123/045", "555/555", "123/456"});
-  for (const std::string& target : targets) SendRequest(run, run.messageDir, target, "");
+  for (const std::string& target : targets) SendRequest(run, target, "");
   EXPECT_EQ(run.hostFiles.nodeListPasses, 1);
   EXPECT_EQ(run.hostFiles.nodeList.value.addresses,
             (std::set<std::string>{"123/045", "123/456", "555/555"}));

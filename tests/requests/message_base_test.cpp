@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/record_file.h"
+#include "requests/message_date.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"
 
@@ -31,7 +32,7 @@ TEST(MessageRecord, EveryByteOfAKnownRequest) {
   HostFiles host;
   FrozenClock clock(2026, 12, 21, 13, 45);  // a Monday
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
 
   const std::string expected =
       "\x00"s      // 0: always 0
@@ -74,7 +75,7 @@ TEST_P(MessageNumbering, NextNumberFileAndSlot) {
   HostFiles host;
   test::WriteBytes(host.control(), ControlFile(c.records, c.lastNumber));
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
 
   const std::string control = host.ControlBytes();
   ASSERT_EQ(control.size(), static_cast<std::size_t>((c.records + 1) * 128));
@@ -109,7 +110,7 @@ TEST(MessageRecord, TimeField) {
     HostFiles host;
     FrozenClock clock(2026, 12, 21, c.hour, c.minute);
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     EXPECT_EQ(LastRecord(host.ControlBytes()).substr(107, 6), c.field) << c.hour << ":" << c.minute;
   }
 }
@@ -128,13 +129,13 @@ TEST(MessageRecord, DateAndWeekdayFields) {
     HostFiles host;
     FrozenClock clock(c.year, c.month, c.day, 12, 0);
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     const std::string record = LastRecord(host.ControlBytes());
     EXPECT_EQ(record.substr(96, 9), c.date);
     EXPECT_EQ(record[113], c.weekday) << c.date;
 
     std::string recordDate, weekday;
-    MessageDate(recordDate, weekday);
+    MessageDate(LocalTime{c.year, c.month, c.day, 12, 0, 0, 0.0}, recordDate, weekday);
     EXPECT_EQ(recordDate, c.date.substr(0, 8));
     EXPECT_EQ(weekday, std::string(1, c.weekday));
   }
@@ -146,16 +147,15 @@ TEST(MessageRecord, NamesAreNulFilledToThirtyOneBytes) {
     const std::string sender(length, 's');
     const std::string receiver(length, 'r');
     const std::string subject = "GL Request - by TELVO v1.05\xE1";
-    RunContext run = MakeRun(host);
     RecordFile control(host.control().string());
-    std::string file, startLine, greeting;
-    AddMessageRecord(receiver, control, sender, subject, "12-21-26", "123/045", "\x02", "\x01",
-                     file, startLine, greeting);
+    const MessageFields fields{receiver,  sender, subject, "12-21-26", "13:45",
+                               "123/045", "\x02", "\x01",  2026};
+    AddMessageRecord(NextMessageNumber(control), fields, control, control.Length());
     const std::string record = LastRecord(host.ControlBytes());
     EXPECT_EQ(record.substr(3, 31), sender + Nuls(31 - length));
     EXPECT_EQ(record.substr(34, 31), receiver + Nuls(31 - length));
     EXPECT_EQ(record.substr(65, 31), subject + Nuls(3));
-    EXPECT_EQ(greeting, receiver);  // a name without a blank greets as itself
+    EXPECT_EQ(GreetingName(receiver), receiver);  // a name without a blank greets as itself
   }
 }
 
@@ -172,7 +172,7 @@ TEST(MessageRecord, AddressFields) {
   for (const AddressCase& c : cases) {
     HostFiles host;
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, c.address, "");
+    SendRequest(run, c.address, "");
     const std::string record = LastRecord(host.ControlBytes());
     EXPECT_EQ(LittleInt16(record, 105), c.net) << "'" << c.address << "'";
     EXPECT_EQ(LittleInt16(record, 116), c.node) << "'" << c.address << "'";
@@ -193,8 +193,8 @@ TEST(MessageRecord, GreetingNameAndNumericValue) {
 TEST(MessageRecord, TwoRequestsInOneRunTakeConsecutiveRecords) {
   HostFiles host;
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
+  SendRequest(run, "123/045", "");
   const std::string control = host.ControlBytes();
   ASSERT_EQ(control.size(), 7u * 128);
   EXPECT_EQ(LittleInt16(control, 5 * 128 + 1), 48);
@@ -230,7 +230,7 @@ TEST(MessageBaseFaults, StopWithoutWriting) {
       test::WriteBytes(host.control(), c.control);
     }
     RunContext run = MakeRun(host);
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
     EXPECT_EQ(error.words, c.words) << c.what;
     EXPECT_EQ(error.status, kExitDataErr) << c.what;
     if (c.control == "<absent>") {

@@ -42,7 +42,7 @@ Reference CleanRun() {
   Reference reference;
   reference.controlBefore = host.ControlBytes();
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   reference.control = host.ControlBytes();
   reference.messages = host.MessageBytes("00005.MES");
   return reference;
@@ -100,7 +100,7 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
 
   RunContext run = MakeRun(host);
   if (c.rolledBack) {
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
     EXPECT_EQ(host.ControlBytes(), reference.control);
     ASSERT_EQ(run.repairs.size(), 1u);
@@ -108,7 +108,7 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
         << run.repairs[0].first;
     EXPECT_FALSE(fs::exists(journalPath));
   } else {
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
     EXPECT_EQ(error.status, kExitDataErr);
     EXPECT_TRUE(error.words.starts_with("Journal of an unfinished message disagrees with the base"))
         << error.words;
@@ -173,7 +173,7 @@ TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
     EXPECT_FALSE(ReadJournal(journalPath).whole);
   }
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
   EXPECT_EQ(host.ControlBytes(), reference.control);
   EXPECT_TRUE(run.repairs.empty());
@@ -210,7 +210,7 @@ TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
   HostFiles reference;
   reference.dir.Write("MAIN/MESSAGE.CTL", test::ControlFile(5, 50));
   RunContext referenceRun = MakeRun(reference);
-  SendRequest(referenceRun, referenceRun.messageDir, "123/045", "");
+  SendRequest(referenceRun, "123/045", "");
 
   JournalPlan plan;
   plan.number = 51;
@@ -223,7 +223,7 @@ TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
     journal.Finish();
   }
   host.dir.Write("MAIN/GTMSGS/00006.MES", reference.MessageBytes("00006.MES").substr(0, 30));
-  SendRequest(clean, clean.messageDir, "123/045", "");
+  SendRequest(clean, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00006.MES"), reference.MessageBytes("00006.MES"));
   EXPECT_EQ(host.ControlBytes(), reference.ControlBytes());
   EXPECT_EQ(clean.repairs.size(), 1u);
@@ -263,7 +263,7 @@ TEST_P(RefusedBase, WritesNothingAndSaysWhatDisagrees) {
   };
   const std::string before = snapshot();
   RunContext run = MakeRun(host);
-  const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+  const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
   EXPECT_EQ(error.status, kExitDataErr) << error.words;
   EXPECT_TRUE(error.words.starts_with(std::string("Message base refused: ") + c.words))
       << error.words;
@@ -351,13 +351,13 @@ TEST_P(HostLines, TheNewMessageStartsALineAndHostBytesStay) {
   const LineCase& c = GetParam();
   HostFiles reference;
   RunContext referenceRun = MakeRun(reference);
-  SendRequest(referenceRun, referenceRun.messageDir, "123/045", "");
+  SendRequest(referenceRun, "123/045", "");
   const std::string message = reference.MessageBytes("00005.MES");  // a new file: the text alone
 
   HostFiles host;
   host.dir.Write("MAIN/GTMSGS/00005.MES", c.file);
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), c.file + c.lineEndFirst + message);
   EXPECT_TRUE(run.repairs.empty());
 }
@@ -386,15 +386,15 @@ TEST(KeptMessageFile, AChangeBetweenTwoRequestsOfARunIsSeen) {
   test::HostFiles host;
   host.dir.Write("MAIN/GTMSGS/00005.MES", "\x18SOM6\r\nmessage 47\r\n");
   RunContext run = test::MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 7);
-  SendRequest(run, run.messageDir, "123/045", "");  // message 49, from what it knows
+  SendRequest(run, "123/045", "");  // message 49, from what it knows
   EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 8);
 
   const std::string file = (host.messages() / "00005.MES").string();
   test::WriteBytes(file, test::ReadBytes(file) + "\x18SOM9\r\nwritten by the host\r\n");
   const std::string before = test::ReadBytes(file);
-  const RunError error = test::RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+  const RunError error = test::RaisedBy([&] { SendRequest(run, "123/045", ""); });
   EXPECT_TRUE(error.words.starts_with(
       "Message base refused: 00005.MES already holds a start-of-message line of slot 9"))
       << error.words;

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
   const int count = argc > 2 ? std::atoi(argv[2]) : 1;
   const std::string target = argc > 3 ? argv[3] : "123/045";
   const std::string requestText = argc > 4 ? argv[4] : "";
-  run.textMode = requestText.empty() ? 0 : 1;
+  run.mode = requestText.empty() ? telvo::RunMode::kPlain : telvo::RunMode::kText;
   try {
-    for (int i = 0; i < count; ++i) telvo::SendRequest(run, run.messageDir, target, requestText);
+    for (int i = 0; i < count; ++i) telvo::SendRequest(run, target, requestText);
   } catch (const telvo::RunError& error) {
     std::fprintf(stderr, "telvo_one_request: %s\n", telvo::ReportText(error).c_str());
     return error.status;

@@ -24,7 +24,7 @@ TEST(RequestScreen, LinesAndReportAsTheScreenShowsThem) {
   FillCells(0, 0, kScreenCells, {'.', 0x07});
   RunContext run = MakeRun(host);
   testing::internal::CaptureStdout();
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   const std::string plain = testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(Chars(13, 13, 54), " Sender                 Receiver             Net/Node ");
@@ -65,7 +65,7 @@ TEST(RequestScreen, LongAddressEndsAtTheScreensEdge) {
   RunContext run = MakeRun(host);
   const std::string address = "123/045" + std::string(30, '9');
   testing::internal::CaptureStdout();
-  SendRequest(run, run.messageDir, address, "");
+  SendRequest(run, address, "");
   const std::string plain = testing::internal::GetCapturedStdout();
   EXPECT_EQ(Chars(15, 58, 23), address.substr(0, 23));
   // The plain line is not bound to the screen's width: it names the whole address.

@@ -51,7 +51,7 @@ TEST(StandardText, BoxForBoardNamesOfEveryLength) {
     SetBoardName(host, board);
     host.WriteNodeList({NodeLine("123/456", "Night Owl", "Jane Doe")});  // target not listed
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     EXPECT_EQ(run.boardName, board);
     EXPECT_EQ(host.MessageBytes("00005.MES"), Golden(golden)) << golden;
   }
@@ -61,7 +61,7 @@ TEST(StandardText, GreetsTheReceiversFirstName) {
   HostFiles host;
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("standard_john.mes"));
 }
 
@@ -75,7 +75,7 @@ TEST(StandardText, GreetingNames) {
     HostFiles host;
     host.WriteNodeList({NodeLine("123/045", "Harbour Lights", sysop)});
     RunContext run = MakeRun(host);
-    SendRequest(run, run.messageDir, "123/045", "");
+    SendRequest(run, "123/045", "");
     EXPECT_EQ(host.MessageBytes("00005.MES").substr(9, greeting.size()), greeting) << sysop;
   }
 }
@@ -93,17 +93,8 @@ TEST(PickedText, CopiesTheFileWithDosLineEnds) {
   HostFiles host;
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   RunContext run = MakeRun(host);
-  run.textMode = 1;
-  SendRequest(run, run.messageDir, "123/045", Data("picked_source.txt"));
-  EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
-}
-
-TEST(PickedText, ListModeWithARequestTextPicksIt) {
-  HostFiles host;
-  test::FrozenClock clock(2026, 12, 21, 13, 45);
-  RunContext run = MakeRun(host);
-  run.listMode = 1;
-  SendRequest(run, run.messageDir, "123/045", Data("picked_source.txt"));
+  run.mode = RunMode::kText;
+  SendRequest(run, "123/045", Data("picked_source.txt"));
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -112,8 +103,8 @@ TEST(PickedText, EmptyFileGivesOnlyTheFrame) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("empty.txt", "");
   RunContext run = MakeRun(host);
-  run.textMode = 1;
-  SendRequest(run, run.messageDir, "123/045", host.host() + "/empty.txt");
+  run.mode = RunMode::kText;
+  SendRequest(run, "123/045", host.host() + "/empty.txt");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked_empty.mes"));
 }
 
@@ -122,7 +113,7 @@ TEST(OwnText, CopiesTelvoMsgFromTheOwnDirectory) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("OWN/telvo.msg", test::ReadBytes(Data("picked_source.txt")));
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -131,8 +122,8 @@ TEST(OwnText, ListModeWithoutARequestTextUsesTelvoMsg) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("OWN/TELVO.MSG", test::ReadBytes(Data("picked_source.txt")));
   RunContext run = MakeRun(host);
-  run.listMode = 1;
-  SendRequest(run, run.messageDir, "123/045", "");
+  run.mode = RunMode::kList;
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -147,8 +138,8 @@ TEST(MessageFile, TwoRequestsInOneRunAppendToTheSameFile) {
   const std::string earlier = "\x18SOM0\r\nan earlier message\r\n";
   host.dir.Write("MAIN/GTMSGS/00005.MES", earlier);
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
+  SendRequest(run, "123/045", "");
   const std::string john = Golden("standard_john.mes");
   EXPECT_EQ(host.MessageBytes("00005.MES"), earlier + john + WithSlot(john, '8'));
 }
@@ -158,7 +149,7 @@ TEST(MessageFile, AppendingOverwritesACtrlZAtTheEnd) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("MAIN/GTMSGS/00005.MES", "old\r\n\x1A");
   RunContext run = MakeRun(host);
-  SendRequest(run, run.messageDir, "123/045", "");
+  SendRequest(run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), "old\r\n" + Golden("standard_john.mes"));
 }
 
@@ -185,8 +176,8 @@ TEST(RequestTextSafety, RefusedTextsLeaveTheBaseUntouched) {
     if (c.text != "<message file>") picked = host.dir.Write("picked.txt", c.text).string();
     const std::string control = host.ControlBytes();
     RunContext run = MakeRun(host);
-    run.textMode = 1;
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", picked); });
+    run.mode = RunMode::kText;
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", picked); });
     EXPECT_EQ(error.words, c.words) << c.name;
     EXPECT_EQ(error.status, kExitDataErr) << c.name;
     EXPECT_EQ(host.ControlBytes(), control) << c.name;

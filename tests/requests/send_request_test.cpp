@@ -49,9 +49,9 @@ TEST(WholeOrAbsent, MissingRequestTextFile) {
     HostFiles host;
     const Before before = Prepare(host);
     RunContext run = MakeRun(host);
-    run.textMode = 1;
+    run.mode = RunMode::kText;
     const std::string path = name.empty() || name[0] == '/' ? name : host.host() + "/" + name;
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", path); });
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", path); });
     EXPECT_TRUE(error.words == "File not found" || error.words == "Path not found") << name;
     EXPECT_EQ(error.status, kExitNoInput) << name;
     ExpectUnchanged(host, before, name);
@@ -64,7 +64,7 @@ TEST(WholeOrAbsent, MessageFileThatCannotBeOpened) {
   const std::string control = host.ControlBytes();
   std::filesystem::create_directories(host.messages() / "00005.MES");  // a directory in its place
   RunContext run = MakeRun(host);
-  const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+  const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
   EXPECT_NE(error.status, 0);
   EXPECT_NE(error.path.find("00005.MES"), std::string::npos) << error.path;
   EXPECT_EQ(host.ControlBytes(), control);
@@ -76,7 +76,7 @@ TEST(WholeOrAbsent, NoMessageDirectory) {
   const std::string control = host.ControlBytes();
   std::filesystem::remove(host.messages());
   RunContext run = MakeRun(host);
-  const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+  const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
   EXPECT_EQ(error.words, "Path not found");
   EXPECT_EQ(error.status, kExitNoInput);
   EXPECT_EQ(host.ControlBytes(), control);
@@ -93,7 +93,7 @@ int RequestUnderSizeLimit(const HostFiles& host, rlim_t limit) {
     RunContext run = MakeRun(host);
     int status = 0;
     try {
-      SendRequest(run, run.messageDir, "123/045", "");
+      SendRequest(run, "123/045", "");
     } catch (const RunError& error) {
       status = error.status;
     } catch (...) {
@@ -135,7 +135,7 @@ TEST(WholeOrAbsent, LockedMessageBaseGivesUpAfterTheWait) {
     RunContext run = MakeRun(host);
     run.dryRun = dryRun;
     const auto start = std::chrono::steady_clock::now();
-    const RunError error = RaisedBy([&] { SendRequest(run, run.messageDir, "123/045", ""); });
+    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(error.words, "Message base locked by another run") << dryRun;
     EXPECT_EQ(error.status, kExitTempFail) << dryRun;
@@ -151,8 +151,8 @@ TEST(WholeOrAbsent, DryRunReleasesTheLock) {
   const Before before = Prepare(host);
   RunContext run = MakeRun(host);
   run.dryRun = true;
-  SendRequest(run, run.messageDir, "123/045", "");
-  SendRequest(run, run.messageDir, "234/567", "");
+  SendRequest(run, "123/045", "");
+  SendRequest(run, "234/567", "");
   EXPECT_EQ(run.messageNumber, 49);
   RecordFile other(host.control().string());
   EXPECT_TRUE(other.LockExclusive(0));
@@ -174,7 +174,7 @@ TEST(WholeOrAbsent, StopSignalWhileWaitingForTheLock) {
     const char byte = 'r';
     if (write(ready[1], &byte, 1) != 1) _exit(98);
     try {
-      SendRequest(run, run.messageDir, "123/045", "");
+      SendRequest(run, "123/045", "");
     } catch (const RunError& error) {
       _exit(error.status);
     }

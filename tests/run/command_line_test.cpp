@@ -17,7 +17,6 @@ struct ModeCase {
   std::string word2, word3;
   RunMode mode;
   std::string textFile, listFile;
-  int textMode, listMode;
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.word2 << " " << c.word3; }
@@ -30,22 +29,20 @@ TEST_P(RunModes, WordsTwoAndThreeChooseTheMode) {
   EXPECT_EQ(SelectRunMode(run, c.word2, c.word3), c.mode);
   EXPECT_EQ(run.textFile, c.textFile);
   EXPECT_EQ(run.listFile, c.listFile);
-  EXPECT_EQ(run.textMode, c.textMode);
-  EXPECT_EQ(run.listMode, c.listMode);
+  EXPECT_EQ(run.mode, c.mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Words, RunModes,
-    ::testing::Values(
-        ModeCase{"/T:A.LST", "/N:B.LST", RunMode::kTextAndList, "A.LST", "B.LST", 1, 1},
-        ModeCase{"/N:B.LST", "/T:A.LST", RunMode::kList, "", "B.LST", 0, 1},
-        ModeCase{"/N:B.LST", "", RunMode::kList, "", "B.LST", 0, 1},
-        ModeCase{"/T:A.LST", "123/456", RunMode::kText, "A.LST", "", 1, 0},
-        ModeCase{"/T:", "/N:", RunMode::kTextAndList, "", "", 1, 1},
-        ModeCase{"123/456", "/N:B.LST", RunMode::kPlain, "", "", 0, 0},
-        ModeCase{"/t:a.lst", "", RunMode::kPlain, "", "", 0, 0},  // not upper-cased here
-        ModeCase{"/TA.LST", "", RunMode::kPlain, "", "", 0, 0},
-        ModeCase{"", "", RunMode::kPlain, "", "", 0, 0}));
+    ::testing::Values(ModeCase{"/T:A.LST", "/N:B.LST", RunMode::kTextAndList, "A.LST", "B.LST"},
+                      ModeCase{"/N:B.LST", "/T:A.LST", RunMode::kList, "", "B.LST"},
+                      ModeCase{"/N:B.LST", "", RunMode::kList, "", "B.LST"},
+                      ModeCase{"/T:A.LST", "123/456", RunMode::kText, "A.LST", ""},
+                      ModeCase{"/T:", "/N:", RunMode::kTextAndList, "", ""},
+                      ModeCase{"123/456", "/N:B.LST", RunMode::kPlain, "", ""},
+                      ModeCase{"/t:a.lst", "", RunMode::kPlain, "", ""},  // not upper-cased here
+                      ModeCase{"/TA.LST", "", RunMode::kPlain, "", ""},
+                      ModeCase{"", "", RunMode::kPlain, "", ""}));
 
 class CommandLineTest : public RunTest {
  public:
@@ -73,7 +70,7 @@ class CommandLineTest : public RunTest {
 
 TEST_F(CommandLineTest, FailedDayCheckPausesOnlyForItsNotice) {
   Run("MONDAY 123/045");
-  EXPECT_EQ(run.nothingDone, 1);
+  EXPECT_TRUE(run.nothingDone);
   EXPECT_EQ(pauseSettings.asked, std::vector<int>{2000});
   EXPECT_FALSE(RunScreenShown());
 }
@@ -82,7 +79,7 @@ TEST_F(CommandLineTest, NoTargetsGiveTheRunScreenAndThePause) {
   for (const std::string tail : {"NOW", "MON", "7", "now", "NOW     "}) {
     ResetVideo();
     pauseSettings.asked.clear();
-    run.nothingDone = 0;
+    run.nothingDone = false;
     Run(tail);
     EXPECT_TRUE(RunScreenShown()) << tail;
     EXPECT_EQ(pauseSettings.asked, std::vector<int>{2000}) << tail;
@@ -94,7 +91,7 @@ TEST_F(CommandLineTest, EmptyListFileWritesNothing) {
   own.Write("EMPTY.LST", "");
   Run("NOW /N:EMPTY.LST");
   EXPECT_TRUE(RunScreenShown());
-  EXPECT_EQ(run.listMode, 1);
+  EXPECT_EQ(run.mode, RunMode::kList);
   EXPECT_EQ(run.unusedListLines, 0);
   EXPECT_EQ(pauseSettings.asked, std::vector<int>{2000});
 }

@@ -39,7 +39,7 @@ TEST_P(DayCheckWords, PassOrShowTheNotice) {
   RunContext run = Today(c.year, c.month, c.day);
   EXPECT_EQ(DayCheckNotice(run, c.word), c.notice);
   CheckDay(run, c.word);
-  EXPECT_EQ(run.nothingDone, c.notice.empty() ? 0 : 1);
+  EXPECT_EQ(run.nothingDone, !c.notice.empty());
   EXPECT_EQ(pauseSettings.asked, c.notice.empty() ? std::vector<int>{} : std::vector<int>{2000});
   if (c.notice.empty()) {
     EXPECT_EQ(FirstInk(13), 0);  // the screen stays as it was
