@@ -326,6 +326,7 @@ bool StartPresenter() {
     return false;
   if (!PrepareHandBack(p.caps.handBack)) return false;
   if (p.shownPipe[0] < 0 && pipe2(p.shownPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (!OpenPresenterWake()) return false;
 
   p.ours.reset();
   if (const termios* found = FoundTerminalModes()) {

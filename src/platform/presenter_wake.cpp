@@ -5,7 +5,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,20 +14,12 @@
 namespace telvo {
 namespace {
 
+// Opened by OpenPresenterWake, once the standard descriptors are in place (an open before main
+// could take the number of a closed standard output), and kept for the process's life.
 struct WakePipe {
   int fds[2] = {-1, -1};
-  WakePipe() {
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) fds[0] = fds[1] = -1;
-  }
 };
-
-WakePipe& Wake() {
-  static WakePipe wake;
-  return wake;
-}
-
-// Made at start-up, before any thread runs, so a signal handler never meets it half-made.
-[[maybe_unused]] WakePipe& wakeAtStartUp = Wake();
+WakePipe wake;
 
 std::atomic<bool> changeNoted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -36,13 +27,18 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 void Post() noexcept {
   const int savedErrno = errno;
   const char byte = 1;
+  if (wake.fds[1] < 0) return;
   // A full pipe already holds a wake-up the thread has not taken: nothing is lost.
-  while (write(Wake().fds[1], &byte, 1) < 0 && errno == EINTR) {
+  while (write(wake.fds[1], &byte, 1) < 0 && errno == EINTR) {
   }
   errno = savedErrno;
 }
 
 }  // namespace
+
+bool OpenPresenterWake() noexcept {
+  return wake.fds[0] >= 0 || pipe2(wake.fds, O_CLOEXEC | O_NONBLOCK) == 0;
+}
 
 void NoteVideoChanged() noexcept {
   // Without the thread nobody takes the wake-up (a run without a screen writes video memory too);
@@ -55,28 +51,12 @@ void WakePresenter() noexcept { Post(); }
 
 void ClearVideoChangeNote() noexcept { changeNoted.store(false); }
 
-int PresenterWakeFd() noexcept { return Wake().fds[0]; }
+int PresenterWakeFd() noexcept { return wake.fds[0]; }
 
 void TakePresenterWakes() noexcept {
   char bytes[64];
-  while (read(Wake().fds[0], bytes, sizeof bytes) > 0) {
+  while (read(wake.fds[0], bytes, sizeof bytes) > 0) {
   }
-}
-
-void WaitForPresenterWake() noexcept {
-  pollfd wake{Wake().fds[0], POLLIN, 0};
-  while (poll(&wake, 1, -1) < 0 && errno == EINTR) {
-  }
-  TakePresenterWakes();
-}
-
-bool WaitForPresenterWakeFor(std::chrono::milliseconds limit) noexcept {
-  pollfd wake{Wake().fds[0], POLLIN, 0};
-  int ready;
-  while ((ready = poll(&wake, 1, static_cast<int>(limit.count()))) < 0 && errno == EINTR) {
-  }
-  TakePresenterWakes();
-  return ready > 0;
 }
 
 }  // namespace telvo

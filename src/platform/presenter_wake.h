@@ -2,9 +2,11 @@
 // async-signal-safe (a byte into a pipe), so the thread sleeps until there is something to show.
 #pragma once
 
-#include <chrono>
-
 namespace telvo {
+
+// Opens the wake-up's pipe, before the thread starts and any handler may post; false when it
+// cannot be made. Once is enough.
+bool OpenPresenterWake() noexcept;
 
 // Called after every change to video memory: posts the wake-up once until the presenter has
 // taken its next look. Async-signal-safe.
@@ -17,13 +19,6 @@ void WakePresenter() noexcept;
 // TakePresenterWakes takes every wake-up posted so far.
 int PresenterWakeFd() noexcept;
 void TakePresenterWakes() noexcept;
-
-// Blocks until a wake-up has been posted, and takes it; the presenter thread alone calls it.
-void WaitForPresenterWake() noexcept;
-
-// As WaitForPresenterWake, but gives up after `limit` (on the steady clock); true if a wake-up
-// came.
-bool WaitForPresenterWakeFor(std::chrono::milliseconds limit) noexcept;
 
 // The presenter calls this right before it copies video memory: later writes post again.
 void ClearVideoChangeNote() noexcept;
