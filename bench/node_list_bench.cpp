@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "requests/run_context.h"
 #include "requests/send_request.h"
-#include "run/run_context.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/pause.h"
+#include "platform/time/pause.h"
 
 int main() {
   auto start = std::chrono::steady_clock::now();

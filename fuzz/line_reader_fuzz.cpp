@@ -8,7 +8,7 @@
 
 #include "fuzz_input.h"
 #include "line_model.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 namespace {
 

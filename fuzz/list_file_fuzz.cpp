@@ -10,8 +10,8 @@
 
 #include "fuzz_input.h"
 #include "line_model.h"
-#include "platform/run_error.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/process/run_error.h"
 #include "run/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

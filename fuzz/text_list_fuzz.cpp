@@ -12,11 +12,11 @@
 
 #include "fuzz_input.h"
 #include "line_model.h"
-#include "platform/file_probe.h"
-#include "platform/run_error.h"
-#include "platform/text_file.h"
+#include "platform/files/file_probe.h"
+#include "platform/files/text_file.h"
+#include "platform/process/run_error.h"
+#include "requests/run_context.h"
 #include "run/pick_random_line.h"
-#include "run/run_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   std::string data = telvo::fuzz::InputBytes(bytes, size);

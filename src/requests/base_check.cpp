@@ -6,12 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/dos_path.h"
-#include "platform/file_probe.h"
-#include "platform/record_file.h"
-#include "platform/signals.h"
-#include "platform/text_file.h"
-#include "platform/transcript.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/file_probe.h"
+#include "platform/files/record_file.h"
+#include "platform/files/text_file.h"
+#include "platform/process/signals.h"
+#include "platform/terminal/transcript.h"
 #include "requests/host_lookups.h"
 #include "requests/message_base.h"
 #include "requests/message_journal.h"

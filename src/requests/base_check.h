@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/update_file.h"
+#include "platform/files/update_file.h"
 #include "requests/start_of_message.h"
 
 namespace telvo {

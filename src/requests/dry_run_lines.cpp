@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "platform/fd_write.h"
-#include "platform/transcript.h"
+#include "platform/process/fd_write.h"
+#include "platform/terminal/transcript.h"
 #include "requests/message_base.h"
 #include "requests/request_lines.h"
 

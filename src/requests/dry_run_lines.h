@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 #include "requests/message_sink.h"
 
 namespace telvo {

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "platform/file_stamp.h"
-#include "platform/text_file.h"
+#include "platform/files/file_stamp.h"
+#include "platform/files/text_file.h"
 
 namespace telvo {
 

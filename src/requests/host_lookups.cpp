@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/run_error.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/process/run_error.h"
 #include "util/text_rules.h"
 
 namespace telvo {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/run_error.h"
+#include "platform/process/run_error.h"
 
 namespace telvo {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 
 namespace telvo {
 

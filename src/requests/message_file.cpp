@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "requests/message_base.h"
 #include "requests/start_of_message.h"
 

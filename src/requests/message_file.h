@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/update_file.h"
+#include "platform/files/update_file.h"
 #include "requests/host_cache.h"
 #include "requests/message_journal.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/checked_close.h"
-#include "platform/dos_path.h"
-#include "platform/run_error.h"
+#include "platform/files/checked_close.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/run_error.h"
 #include "requests/message_base.h"
 #include "util/crc64.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/record_file.h"
-#include "platform/update_file.h"
+#include "platform/files/record_file.h"
+#include "platform/files/update_file.h"
 
 namespace telvo {
 

@@ -1,8 +1,8 @@
 // A message text appended to its file, or shown by a dry run.
 #include "requests/message_sink.h"
 
-#include "platform/fd_write.h"
-#include "platform/transcript.h"
+#include "platform/process/fd_write.h"
+#include "platform/terminal/transcript.h"
 
 namespace telvo {
 namespace {

@@ -1,7 +1,7 @@
 // The request lines on the run screen and their plain form for the run without a screen.
 #include "requests/request_lines.h"
 
-#include "platform/transcript.h"
+#include "platform/terminal/transcript.h"
 #include "requests/host_lookups.h"
 #include "screen/direct_video.h"
 #include "util/text_rules.h"

@@ -2,7 +2,7 @@
 // with its framed box.
 #include "requests/request_texts.h"
 
-#include "platform/run_error.h"
+#include "platform/process/run_error.h"
 #include "requests/tagline.h"
 #include "screen/centre_text.h"
 #include "util/utf8_reading.h"

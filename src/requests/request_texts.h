@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "requests/message_sink.h"
 
 namespace telvo {

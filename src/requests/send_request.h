@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/run_context.h"
+#include "requests/run_context.h"
 
 namespace telvo {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/update_file.h"
+#include "platform/files/update_file.h"
 
 namespace telvo {
 

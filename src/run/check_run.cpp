@@ -6,15 +6,15 @@
 #include <exception>
 #include <set>
 
-#include "platform/dos_path.h"
-#include "platform/environment.h"
-#include "platform/fd_write.h"
-#include "platform/file_probe.h"
-#include "platform/held_stderr.h"
-#include "platform/run_error.h"
-#include "platform/signals.h"
-#include "platform/transcript.h"
-#include "platform/update_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/file_probe.h"
+#include "platform/files/update_file.h"
+#include "platform/process/environment.h"
+#include "platform/process/fd_write.h"
+#include "platform/process/run_error.h"
+#include "platform/process/signals.h"
+#include "platform/terminal/held_stderr.h"
+#include "platform/terminal/transcript.h"
 #include "requests/base_check.h"
 #include "requests/host_lookups.h"
 

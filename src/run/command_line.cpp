@@ -1,11 +1,11 @@
 // The command line and its run modes.
 #include "run/command_line.h"
 
-#include "platform/file_probe.h"
-#include "platform/run_error.h"
-#include "platform/signals.h"
-#include "platform/text_file.h"
-#include "platform/transcript.h"
+#include "platform/files/file_probe.h"
+#include "platform/files/text_file.h"
+#include "platform/process/run_error.h"
+#include "platform/process/signals.h"
+#include "platform/terminal/transcript.h"
 #include "requests/host_lookups.h"
 #include "requests/send_request.h"
 #include "run/day_check.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/notice.h"
-#include "platform/transcript.h"
+#include "platform/process/notice.h"
+#include "platform/terminal/transcript.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"
 #include "util/dos_helpers.h"

@@ -5,14 +5,14 @@
 #include <random>
 #include <vector>
 
-#include "platform/dos_path.h"
-#include "platform/held_stderr.h"
-#include "platform/input_file.h"
-#include "platform/local_time.h"
-#include "platform/notice.h"
-#include "platform/run_error.h"
-#include "platform/signals.h"
-#include "platform/text_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/input_file.h"
+#include "platform/files/text_file.h"
+#include "platform/process/notice.h"
+#include "platform/process/run_error.h"
+#include "platform/process/signals.h"
+#include "platform/terminal/held_stderr.h"
+#include "platform/time/local_time.h"
 #include "requests/request_texts.h"
 #include "run/command_line.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/transcript.h"
+#include "platform/terminal/transcript.h"
 #include "run/version.h"
 
 namespace telvo {

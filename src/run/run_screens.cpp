@@ -1,9 +1,9 @@
 // The screen preparation, the run screen and the closing sequence.
 #include "run/run_screens.h"
 
-#include "platform/pause.h"
-#include "platform/presenter.h"
-#include "platform/video.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/video.h"
+#include "platform/time/pause.h"
 #include "run/maker_texts.h"
 #include "screen/clock.h"
 #include "screen/direct_video.h"

@@ -2,7 +2,7 @@
 // its clock, and the closing sequence with the closing banner and the screen restore.
 #pragma once
 
-#include "run/run_context.h"
+#include "requests/run_context.h"
 
 namespace telvo {
 

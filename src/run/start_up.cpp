@@ -1,12 +1,12 @@
 // Start-up: date texts, environment, own address and the board's identity.
 #include "run/start_up.h"
 
-#include "platform/environment.h"
-#include "platform/held_stderr.h"
-#include "platform/local_time.h"
-#include "platform/run_error.h"
-#include "platform/transcript.h"
-#include "platform/video.h"
+#include "platform/process/environment.h"
+#include "platform/process/run_error.h"
+#include "platform/terminal/held_stderr.h"
+#include "platform/terminal/transcript.h"
+#include "platform/terminal/video.h"
+#include "platform/time/local_time.h"
 #include "requests/host_lookups.h"
 #include "run/command_line.h"
 #include "run/run_screens.h"

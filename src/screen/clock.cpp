@@ -4,9 +4,9 @@
 // the clock up to four seconds ahead; it is not kept.)
 #include "screen/clock.h"
 
-#include "platform/local_time.h"
-#include "platform/tick_timer.h"
-#include "platform/video.h"
+#include "platform/terminal/video.h"
+#include "platform/time/local_time.h"
+#include "platform/time/tick_timer.h"
 #include "screen/clock_text.h"
 #include "screen/video_state.h"
 

@@ -15,13 +15,10 @@ DissolveTrace dissolveTrace;
 void RefreshVideoState() {
   int mode = VideoMode();
   if (mode == 7) return;
-  videoState.segment = 0xB800;
-  videoState.statusPort = 0x3DA;
   videoState.mode = static_cast<std::uint8_t>(mode);
   videoState.columns = static_cast<std::uint8_t>(VideoColumns());
   videoState.rows = static_cast<std::uint8_t>(VideoRows());
   videoState.page = static_cast<std::uint8_t>(VideoPage());
-  // The adapter answers the EGA information call, so the snow flag stays as it is.
 }
 
 int MAKEATTR(int fg, int bg) { return (bg & 15) * 16 + ((fg & 16) != 0 ? 128 : 0) + (fg & 15); }

@@ -1,21 +1,18 @@
 // The direct-video layer's picture of the text screen, refreshed from the platform before every
-// operation: mode, columns, rows, active page, and where the screen lies. There is no CGA on this
-// platform, so the snow flag never gets set and no write waits for a retrace.
+// operation: mode, columns, rows and active page. There is no CGA on this platform, so no write
+// waits for a retrace.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "platform/video.h"
+#include "platform/terminal/video.h"
 
 namespace telvo {
 
 // What the PC's BIOS reported of the text screen; the defaults are the monochrome ones.
 struct VideoState {
-  std::uint8_t snow = 0;
-  unsigned segment = 0xB000;
-  unsigned statusPort = 0x3BA;
   std::uint8_t mode = 7;
   std::uint8_t columns = 80;
   std::uint8_t rows = 25;

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/presenter.h"
-#include "platform/video.h"
+#include "platform/terminal/video.h"
 
 namespace telvo {
 namespace {
@@ -237,7 +236,7 @@ void Explode(int top, int left, int bottom, int right, int explode, const FrameC
     PrintAt(
         rb, cl,
         static_cast<char>(f.bottomLeft) + Run(inner, f.edge) + static_cast<char>(f.bottomRight));
-    if ((count - 1 - k) % every == 0) PresentFrame();
+    if ((count - 1 - k) % every == 0) WaitForRetrace();
   }
 }
 
@@ -331,8 +330,6 @@ void DrawWindow(int top, int left, int bottom, int right, int fore, int back, in
   if (!shownTitle.empty())
     PrintAt(top, left + 1, static_cast<char>(f.opener) + shownTitle + static_cast<char>(f.closer));
 }
-
-unsigned VideoSegment() { return 0xB800; }
 
 int CellForeground(int row, int column) {
   int a = ReadCell(row - 1, column - 1).attr;

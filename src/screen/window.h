@@ -50,9 +50,6 @@ inline constexpr int kAnimationOneColumn = 3;     // one column a step
 void DrawWindow(int top, int left, int bottom, int right, int fore, int back, int layout, int style,
                 int shadow, int explode, const std::string& title);
 
-// The segment of the text screen's memory: 0xB800 on this platform's colour screen.
-unsigned VideoSegment();
-
 // The foreground colour of the cell at row and column (from 1) in DrawWindow's numbering: 0 to
 // 15, or 16 to 31 when the cell blinks.
 int CellForeground(int row, int column);

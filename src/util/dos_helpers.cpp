@@ -1,8 +1,8 @@
 // The file test, the pause, word splitting and character removal.
 #include "util/dos_helpers.h"
 
-#include "platform/file_probe.h"
-#include "platform/pause.h"
+#include "platform/files/file_probe.h"
+#include "platform/time/pause.h"
 
 namespace telvo {
 

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "e2e/e2e_host.h"
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 #include "requests/message_journal.h"
 #include "run/program_options.h"
 

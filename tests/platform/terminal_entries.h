@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/terminal_caps.h"
-#include "platform/video.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/video.h"
 
 namespace telvo::test {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The manual page: mandoc -Tlint -W warning reports nothing, its footer names the version that
-# --version prints, and every exit status the program has (src/platform/run_error.h) is in its
+# --version prints, and every exit status the program has (src/platform/process/run_error.h) is in its
 # EXIT STATUS section and in the --help text.
 # Exits 77 (skipped) without mandoc (scripts/install-deps --tests installs it).
 #
@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 lint=$(mandoc -Tlint -W warning "$page" 2>&1) || fail "mandoc -Tlint: $lint"
 [[ -z "$lint" ]] || fail "mandoc -Tlint: $lint"
 
-statuses=$(sed -n 's/^ *kExit[A-Za-z]* = \([0-9]*\),.*/\1/p' "$source/src/platform/run_error.h")
+statuses=$(sed -n 's/^ *kExit[A-Za-z]* = \([0-9]*\),.*/\1/p' "$source/src/platform/process/run_error.h")
 [[ -n "$statuses" ]] || fail "no exit statuses found in run_error.h"
 man_items=$(sed -n '/^\.Sh EXIT STATUS/,/^\.Sh /s/^\.It //p' "$page")
 help_items=$("$telvo" --help | sed -n '/^Exit status:/,/^$/s/^  \([0-9][0-9, +N]*\) .*/\1/p')

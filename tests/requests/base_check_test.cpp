@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 #include "requests/message_journal.h"
 #include "support/host_files.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "requests/base_check.h"
 #include "requests/big_node_list.h"
 #include "requests/request_lines.h"

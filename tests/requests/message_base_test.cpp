@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 #include "requests/message_date.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"

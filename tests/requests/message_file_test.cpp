@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "support/raised_by.h"
 #include "support/temp_dir.h"
 

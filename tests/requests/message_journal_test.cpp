@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 #include "requests/message_base.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/local_time.h"
-#include "platform/run_error.h"
-#include "platform/signals.h"
+#include "platform/process/run_error.h"
+#include "platform/process/signals.h"
+#include "platform/time/local_time.h"
+#include "requests/run_context.h"
 #include "requests/send_request.h"
-#include "run/run_context.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

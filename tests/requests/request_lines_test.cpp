@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/video.h"
+#include "platform/terminal/video.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"
 #include "support/screen_reader.h"

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/record_file.h"
-#include "platform/signals.h"
+#include "platform/files/record_file.h"
+#include "platform/process/signals.h"
 #include "requests/message_base.h"
 #include "support/host_files.h"
 

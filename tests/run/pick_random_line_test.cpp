@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "platform/run_error.h"
+#include "platform/process/run_error.h"
 #include "run/run_fixture.h"
 #include "support/raised_by.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_time.h"
-#include "platform/pause.h"
-#include "platform/video.h"
+#include "platform/terminal/video.h"
+#include "platform/time/local_time.h"
+#include "platform/time/pause.h"
 #include "support/host_files.h"
 #include "support/screen_reader.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/run_error.h"
+#include "platform/process/run_error.h"
 #include "run/run_fixture.h"
 #include "support/raised_by.h"
 

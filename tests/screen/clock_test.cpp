@@ -9,8 +9,8 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/local_time.h"
-#include "platform/tick_timer.h"
+#include "platform/time/local_time.h"
+#include "platform/time/tick_timer.h"
 #include "screen/clock_text.h"
 #include "screen/direct_video.h"
 #include "support/screen_fixture.h"

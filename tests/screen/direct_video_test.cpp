@@ -154,9 +154,6 @@ TEST_F(DirectVideoTest, VideoStateFollowsTheColourTextScreen) {
   EXPECT_EQ(videoState.columns, 80);
   EXPECT_EQ(videoState.rows, 25);
   EXPECT_EQ(videoState.page, 0);
-  EXPECT_EQ(videoState.segment, 0xB800u);
-  EXPECT_EQ(videoState.statusPort, 0x3DAu);
-  EXPECT_EQ(videoState.snow, 0);  // no CGA here: writes never wait for a retrace
 }
 
 }  // namespace

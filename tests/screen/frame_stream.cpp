@@ -16,12 +16,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/console_bell.h"
-#include "platform/local_time.h"
-#include "platform/pause.h"
-#include "platform/terminal_caps.h"
-#include "platform/terminal_frame.h"
-#include "platform/video.h"
+#include "platform/terminal/console_bell.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_frame.h"
+#include "platform/terminal/video.h"
+#include "platform/time/local_time.h"
+#include "platform/time/pause.h"
 #include "run/run_screens.h"
 #include "screen/clock.h"
 #include "screen/direct_video.h"

@@ -18,11 +18,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/held_stderr.h"
-#include "platform/pause.h"
-#include "platform/presenter.h"
-#include "platform/signals.h"
-#include "platform/video.h"
+#include "platform/process/signals.h"
+#include "platform/terminal/held_stderr.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/video.h"
+#include "platform/time/pause.h"
 #include "screen/clock.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"

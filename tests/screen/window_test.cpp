@@ -1,5 +1,5 @@
 // DrawWindow on video memory: frame styles, divider layouts, corrections, 3-D colours, titles,
-// shadows and the opening animation; VideoSegment and CellForeground.
+// shadows and the opening animation; CellForeground.
 #include "screen/window.h"
 
 #include <gtest/gtest.h>
@@ -322,7 +322,6 @@ TEST_F(WindowTest, CellForegroundReadsTheColourNumber) {
     WriteCellAttr(9, 54, static_cast<std::uint8_t>(c.attr));
     EXPECT_EQ(CellForeground(10, 55), c.fore) << std::hex << c.attr;
   }
-  EXPECT_EQ(VideoSegment(), 0xB800u);
 }
 
 }  // namespace

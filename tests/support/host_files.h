@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_time.h"
-#include "platform/run_error.h"
-#include "run/run_context.h"
+#include "platform/process/run_error.h"
+#include "platform/time/local_time.h"
+#include "requests/run_context.h"
 #include "support/raised_by.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/run_error.h"
+#include "platform/process/run_error.h"
 
 namespace telvo::test {
 

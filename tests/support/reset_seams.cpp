@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/local_time.h"
-#include "platform/pause.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/time/local_time.h"
+#include "platform/time/pause.h"
 #include "requests/message_base.h"
 #include "run/pick_random_line.h"
 #include "screen/video_state.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pause.h"
-#include "platform/video.h"
+#include "platform/terminal/video.h"
+#include "platform/time/pause.h"
 #include "support/screen_reader.h"
 
 namespace telvo::test {

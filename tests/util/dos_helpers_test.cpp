@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pause.h"
+#include "platform/time/pause.h"
 #include "support/temp_dir.h"
 
 namespace telvo {

@@ -1,0 +1,54 @@
+// Notice lines on standard error, and beside a request in the plain transcript.
+#include "platform/process/notice.h"
+
+#include <cstdint>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/held_stderr.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/transcript.h"
+
+namespace telvo {
+namespace {
+
+// The code page 437 code whose glyph is code; '?' when none is.
+char Cp437CodeOf(char32_t code) {
+  if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
+  for (int candidate = 0; candidate < 256; ++candidate) {
+    if (Cp437Glyph(static_cast<std::uint8_t>(candidate)) == code) {
+      return static_cast<char>(candidate);
+    }
+  }
+  return '?';
+}
+
+}  // namespace
+
+std::string NoticeLine(const std::string& words) {
+  return "telvo: notice: " + PrintableText(words);
+}
+
+void ReportNotice(const std::string& words) { ReportLine(NoticeLine(words)); }
+
+void ReportRequestNotice(const std::string& words) {
+  const std::string line = NoticeLine(words);
+  ReportLine(line);
+  if (!ScreenPresent()) TranscriptLine(Utf8ToCp437(line));
+}
+
+std::string Utf8ToCp437(const std::string& printable) {
+  std::string out;
+  for (std::size_t at = 0; at < printable.size();) {
+    const auto lead = static_cast<std::uint8_t>(printable[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length && at + i < printable.size(); ++i) {
+      code = (code << 6) | (static_cast<std::uint8_t>(printable[at + i]) & 0x3F);
+    }
+    out += Cp437CodeOf(code);
+    at += length;
+  }
+  return out;
+}
+
+}  // namespace telvo

@@ -1,0 +1,205 @@
+// The presenter's signal handlers and the hand-back they share with the thread. The handlers of
+// the asynchronous signals run in the main thread (our threads block them); a crash handler runs
+// in the thread that faulted.
+#include "platform/terminal/presenter_signals.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/process/fd_write.h"
+#include "platform/process/signals.h"
+#include "platform/terminal/presenter_state.h"
+#include "platform/terminal/presenter_wake.h"
+
+namespace telvo {
+namespace {
+
+// Signals whose handlers the presenter installs while it has the terminal, each once.
+constexpr auto kHandledSignals = [] {
+  std::array<int, kJobControlSignals.size() + kCrashSignals.size() + kEndingSignals.size()> all{};
+  std::size_t n = 0;
+  for (int sig : kJobControlSignals) all[n++] = sig;
+  for (int sig : kCrashSignals) all[n++] = sig;
+  for (int sig : kEndingSignals) all[n++] = sig;
+  return all;
+}();
+static_assert(std::ranges::all_of(kHandledSignals, [](int sig) { return sig > 0 && sig < NSIG; }));
+
+// Read by signal handlers: plain data filled before any handler is installed.
+struct HandBackBytes {
+  char bytes[512];
+  std::size_t size = 0;
+  termios saved{};
+  bool haveTermios = false;
+};
+HandBackBytes handBack;
+std::array<struct sigaction, NSIG> previousActions{};
+int ackPipe[2] = {-1, -1};  // the thread's answer to a suspend request
+
+struct sigaction& PreviousAction(int sig) {
+  return previousActions[static_cast<std::size_t>(sig)];
+}
+
+void OnSuspend(int) {
+  int savedErrno = errno;
+  PresenterFlags& f = presenterFlags;
+  if (f.running.load() && f.terminalTaken.load()) {
+    char ack;
+    while (read(ackPipe[0], &ack, 1) == 1) {  // an answer that came too late last time
+    }
+    f.suspendRequested.store(true);
+    WakePresenter();
+    pollfd answer{ackPipe[0], POLLIN, 0};
+    bool answered = poll(&answer, 1, 1000) == 1 && read(ackPipe[0], &ack, 1) == 1;
+    if (!answered) HandTerminalBack();
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  raise(SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);  // the process stops here until SIGCONT
+  struct sigaction again {};
+  again.sa_handler = OnSuspend;
+  sigemptyset(&again.sa_mask);
+  sigaddset(&again.sa_mask, SIGTTIN);
+  sigaddset(&again.sa_mask, SIGTTOU);
+  again.sa_flags = 0;
+  sigaction(SIGTSTP, &again, nullptr);
+  if (f.running.load()) {
+    f.resumeRequested.store(true);
+    WakePresenter();
+  }
+  errno = savedErrno;
+}
+
+// Sets the request and wakes the thread, should it run.
+void Ask(std::atomic<bool>& request) {
+  int savedErrno = errno;
+  if (presenterFlags.running.load()) {
+    request.store(true);
+    WakePresenter();
+  }
+  errno = savedErrno;
+}
+
+void OnContinue(int) { Ask(presenterFlags.resumeRequested); }
+
+void OnResize(int) { Ask(presenterFlags.resizeRequested); }
+
+// The hand-back on the way out of the process. A frame the thread is writing from another
+// thread is let end first (for at most 100 ms, should the terminal take no bytes), so none of
+// its tail lands on the main screen after the hand-back.
+void HandBackForTheEnd() noexcept {
+  PresenterFlags& f = presenterFlags;
+  f.endingNow.store(true);
+  if (gettid() != f.threadId.load()) {
+    for (int waited = 0; waited < 100 && f.threadWriting.load(); ++waited) {
+      timespec millisecond{0, 1000000};
+      nanosleep(&millisecond, nullptr);
+    }
+  }
+  HandTerminalBack();
+}
+
+void OnFatal(int sig, siginfo_t* info, void*) {
+  HandBackForTheEnd();
+  sigaction(sig, &PreviousAction(sig), nullptr);
+  // Only a fault of an instruction comes back by itself when the instruction is retried (and
+  // reaches the previous handler with its own details). Every other signal, and any that was
+  // sent (si_code <= 0), is raised again; blocked while this handler runs, it arrives as the
+  // handler returns. (A fault the kernel reports as SI_KERNEL is raised as well: should it also
+  // come back, the first of the two ends the process all the same.)
+  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
+               info != nullptr && info->si_code > 0 && info->si_code != SI_KERNEL;
+  if (!fault) raise(sig);
+}
+
+}  // namespace
+
+bool PrepareHandBack(const std::string& bytes) {
+  if (ackPipe[0] < 0 && pipe2(ackPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (bytes.size() > sizeof handBack.bytes) return false;
+  std::memcpy(handBack.bytes, bytes.data(), bytes.size());
+  handBack.size = bytes.size();
+  handBack.haveTermios = tcgetattr(kTerminalFd, &handBack.saved) == 0;
+  return true;
+}
+
+const termios* FoundTerminalModes() { return handBack.haveTermios ? &handBack.saved : nullptr; }
+
+void HandTerminalBack() noexcept {
+  if (!presenterFlags.terminalTaken.exchange(false)) return;
+  WriteAll(kTerminalFd, handBack.bytes, handBack.size);
+  // Keys typed while the screen was up are dropped: the run reads none, and the shell must not.
+  if (handBack.haveTermios)
+    tcsetattr(kTerminalFd, TCSAFLUSH, &handBack.saved);
+  else
+    tcflush(kTerminalFd, TCIFLUSH);
+}
+
+void AnswerSuspend() noexcept {
+  char ack = 'a';
+  WriteAll(ackPipe[1], &ack, 1);
+}
+
+// The thread sets its flag before it reads endingNow, and the handler sets endingNow before it
+// reads the flag: one of the two sees the other.
+bool BeginTerminalWrite() noexcept {
+  presenterFlags.threadWriting.store(true);
+  if (!presenterFlags.endingNow.load()) return true;
+  presenterFlags.threadWriting.store(false);
+  return false;
+}
+
+void EndTerminalWrite() noexcept { presenterFlags.threadWriting.store(false); }
+
+void InstallPresenterHandlers() {
+  for (int sig : kHandledSignals) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // A hand-back from a handler while another process group has the terminal goes ahead: the
+    // terminal calls raise no SIGTTOU that would stop the process halfway.
+    for (int stop : kJobStopSignals)
+      if (stop != SIGTSTP) sigaddset(&action.sa_mask, stop);
+    // A resize restarts the main thread's blocking calls. Suspend and continue interrupt them
+    // (EINTR), as the stop signals do: ThreadSanitizer holds back a restartable handler until
+    // the blocking call ends, which would keep the terminal from being handed back.
+    action.sa_flags = sig == SIGWINCH ? SA_RESTART : 0;
+    if (sig == SIGTSTP) {
+      action.sa_handler = OnSuspend;
+    } else if (sig == SIGCONT) {
+      action.sa_handler = OnContinue;
+    } else if (sig == SIGWINCH) {
+      action.sa_handler = OnResize;
+    } else {
+      action.sa_sigaction = OnFatal;
+      action.sa_flags = SA_SIGINFO;
+    }
+    struct sigaction& previous = PreviousAction(sig);
+    sigaction(sig, &action, &previous);
+    bool plain = (previous.sa_flags & SA_SIGINFO) == 0;
+    // A signal ignored when the program started (nohup, a job-control shell) stays ignored, and
+    // one a handler waits for that does not crash stays with that handler: it may not end us.
+    bool keep = plain && previous.sa_handler == SIG_IGN;
+    if (action.sa_sigaction == OnFatal && !EndsTheProgramAnyway(sig))
+      keep = keep || !plain || previous.sa_handler != SIG_DFL;
+    if (keep) sigaction(sig, &previous, nullptr);
+  }
+}
+
+void RestorePresenterHandlers() {
+  for (int sig : kHandledSignals) sigaction(sig, &PreviousAction(sig), nullptr);
+}
+
+}  // namespace telvo

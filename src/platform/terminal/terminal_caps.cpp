@@ -1,0 +1,295 @@
+// Terminfo look-ups (ncurses' libtinfo) for the presenter. Padding ("$<5>") is never sent as text:
+// where the terminal has XON/XOFF flow control (terminfo's xon) it holds back the sender itself,
+// so padding is dropped, all but the mandatory kind ("$<5/>"); elsewhere, and for the mandatory
+// kind, the string goes through tputs into a buffer, which pads it as the entry asks.
+#include "platform/terminal/terminal_caps.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/terminal/cp437.h"
+#undef bell  // term.h names every capability as a macro
+
+namespace telvo {
+namespace {
+
+// tputs hands its output to a plain function, one character at a time: this is where it goes.
+thread_local std::string* tputsTarget = nullptr;
+
+int CollectTputs(int ch) {
+  if (tputsTarget != nullptr) tputsTarget->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+// The string without its padding specifications that are not mandatory (no "/" in "$<...>").
+std::string WithoutOptionalPadding(const std::string& value) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t start; (start = value.find("$<", at)) != std::string::npos;) {
+    const std::size_t end = value.find('>', start);
+    if (end == std::string::npos) break;
+    const std::string spec = value.substr(start, end + 1 - start);
+    out += value.substr(at, start - at);
+    if (spec.find('/') != std::string::npos) out += spec;
+    at = end + 1;
+  }
+  return out + value.substr(at);
+}
+
+std::string Padded(const char* value) {
+  std::string out;
+  if (value == nullptr) return out;
+  if (std::strstr(value, "$<") == nullptr) return value;
+  const std::string kept = tigetflag("xon") > 0 ? WithoutOptionalPadding(value) : value;
+  if (kept.find("$<") == std::string::npos) return kept;
+  tputsTarget = &out;
+  tputs(kept.c_str(), 1, CollectTputs);
+  tputsTarget = nullptr;
+  return out;
+}
+
+// A capability string as terminfo holds it, padding not yet interpreted (for tparm).
+std::string Raw(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+std::string Str(const char* name) { return Padded(Raw(name).c_str()); }
+
+std::string Param(const std::string& cap, int p1, int p2 = 0) {
+  if (cap.empty()) return {};
+  return Padded(tiparm(cap.c_str(), p1, p2));
+}
+
+// Direct colour: the RGB flag (a boolean, number or string in ncurses' extended names), or a
+// colour count of 2^24.
+bool TakesDirectColour() {
+  if (tigetflag("RGB") > 0 || tigetnum("RGB") > 0) return true;
+  char* rgb = tigetstr("RGB");
+  if (rgb != nullptr && rgb != reinterpret_cast<char*>(-1)) return true;
+  return tigetnum("colors") == 1 << 24;
+}
+
+int ColoursOf(const std::string& setaf, const std::string& setab) {
+  if (setaf.empty() || setab.empty()) return 0;
+  int count = tigetnum("colors");
+  if (count >= 256) return 256;
+  if (count >= 16) return 16;
+  // An entry that claims 8 colours but whose setaf treats 8 to 15 apart from 0 to 7.
+  if (count >= 8 && setaf.find("%{8}%<") != std::string::npos && Param(setaf, 9) != Param(setaf, 1))
+    return 16;
+  return count >= 8 ? 8 : 0;
+}
+
+struct PenCaps {
+  int colours;
+  bool direct;
+  std::string sgr0, setaf, setab, bold, blink, reverse;
+};
+
+std::string PenFor(int attr, const PenCaps& c) {
+  int fg = attr & 15;
+  int bg = (attr >> 4) & 7;
+  std::string pen = c.sgr0;
+  if ((attr & 0x80) != 0) pen += c.blink;
+  if (c.direct) {
+    pen += Param(c.setaf, PcPaletteRgb(fg));
+    pen += Param(c.setab, PcPaletteRgb(bg));
+  } else if (c.colours == 256) {
+    pen += Param(c.setaf, Palette256Index(PcPaletteRgb(fg)));
+    pen += Param(c.setab, Palette256Index(PcPaletteRgb(bg)));
+  } else if (c.colours == 16) {
+    pen += Param(c.setaf, AnsiColour(fg));
+    pen += Param(c.setab, AnsiColour(bg));
+  } else if (c.colours == 8) {
+    if ((fg & 8) != 0) pen += c.bold;
+    pen += Param(c.setaf, AnsiColour(fg & 7));
+    pen += Param(c.setab, AnsiColour(bg));
+  } else {
+    if ((fg & 8) != 0) pen += c.bold;
+    if (bg != 0) pen += c.reverse;
+  }
+  return pen;
+}
+
+// The glyph table. UTF-8: the code page 437 glyphs. Otherwise printable ASCII, and for the frame
+// codes the terminal's own line drawing where its acsc maps the letter to a printable ASCII byte
+// (entries such as ansi map them to code page 437 bytes, which are not sent here).
+void LoadGlyphs(TerminalCaps& caps) {
+  std::string acsc = caps.utf8 ? std::string() : Raw("acsc");
+  std::string smacs = Str("smacs");
+  std::string rmacs = Str("rmacs");
+  bool used = false;
+  for (int code = 0; code < 256; ++code) {
+    auto byte = static_cast<std::uint8_t>(code);
+    TerminalGlyph& glyph = caps.glyphs[static_cast<std::size_t>(code)];
+    if (caps.utf8) {
+      glyph.bytes = std::string(Cp437Utf8(byte));
+      continue;
+    }
+    glyph.bytes = std::string(1, Cp437Ascii(byte));
+    char letter = Cp437LineDrawing(byte);
+    if (letter == 0) continue;
+    for (std::size_t at = 0; at + 1 < acsc.size(); at += 2) {
+      auto shown = static_cast<unsigned char>(acsc[at + 1]);
+      if (acsc[at] != letter || shown < 0x20 || shown > 0x7E) continue;
+      glyph.bytes = std::string(1, static_cast<char>(shown));
+      glyph.lineDrawing = !smacs.empty();
+      used = used || glyph.lineDrawing;
+      break;
+    }
+  }
+  if (used) {
+    caps.enterLineDrawing = smacs;
+    caps.exitLineDrawing = rmacs;
+  }
+}
+
+// Where a terminal wraps as soon as its last column is written, the bottom-right cell is drawn
+// the way ncurses draws it: written one column to the left, then pushed right by inserting the
+// cell before it. Insert mode first, then a one-character insert.
+void LoadInsert(TerminalCaps& caps) {
+  std::string smir = Str("smir");
+  std::string rmir = Str("rmir");
+  if (!smir.empty() && !rmir.empty()) {
+    caps.insertStart = smir;
+    caps.insertEnd = rmir;
+  } else if (std::string ich1 = Str("ich1"); !ich1.empty()) {
+    caps.insertStart = ich1;
+  } else {
+    caps.insertStart = Param(Raw("ich"), 1);
+  }
+}
+
+}  // namespace
+
+int AnsiColour(int pcColour) {
+  return (pcColour & 0b1010) | ((pcColour & 1) << 2) | ((pcColour >> 2) & 1);
+}
+
+int PcPaletteRgb(int pcColour) {
+  static constexpr int kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return kPalette[pcColour & 15];
+}
+
+int Palette256Index(int rgb) {
+  // Entries 16 to 231: a 6 x 6 x 6 cube of these levels; 232 to 255: greys from 8 to 238.
+  static constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int want[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
+  auto distance = [&](int r, int g, int b) {
+    return (r - want[0]) * (r - want[0]) + (g - want[1]) * (g - want[1]) +
+           (b - want[2]) * (b - want[2]);
+  };
+  int best = 16;
+  int bestDistance = distance(0, 0, 0);
+  for (int index = 16; index < 256; ++index) {
+    int r, g, b;
+    if (index < 232) {
+      r = kCubeLevels[(index - 16) / 36];
+      g = kCubeLevels[(index - 16) / 6 % 6];
+      b = kCubeLevels[(index - 16) % 6];
+    } else {
+      r = g = b = 8 + 10 * (index - 232);
+    }
+    if (const int d = distance(r, g, b); d < bestDistance) {
+      best = index;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool LocaleUsesUtf8() {
+  // A locale object of its own: the program's global locale stays as it is.
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;  // an unknown locale: the C locale
+  const char* codeset = nl_langinfo_l(CODESET, locale);
+  bool utf8 = codeset != nullptr &&
+              (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  freelocale(locale);
+  return utf8;
+}
+
+bool ColourWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || noColour[0] == '\0';
+}
+
+bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8, bool colour) {
+  if (term.empty() || term == "dumb") return false;
+  int status = 0;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0) return false;
+  std::shared_ptr<TERMINAL> loaded(cur_term, [](TERMINAL* entry) { del_curterm(entry); });
+
+  std::string cup = Raw("cup");
+  bool usable = !cup.empty() && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  if (usable) {
+    PenCaps pens{.colours = 0,
+                 .direct = false,
+                 .sgr0 = Str("sgr0"),
+                 .setaf = Raw("setaf"),
+                 .setab = Raw("setab"),
+                 .bold = Str("bold"),
+                 .blink = Str("blink"),
+                 .reverse = Str("rev")};
+    std::string smcup = Str("smcup");
+    std::string rmcup = Str("rmcup");
+    std::string civis = Str("civis");
+    std::string cnorm = Str("cnorm");
+    std::string clear = Str("clear");
+    if (clear.empty()) clear = Param(cup, 0, 0) + Str("ed");
+    pens.colours = colour ? ColoursOf(pens.setaf, pens.setab) : 0;
+    pens.direct = pens.colours != 0 && TakesDirectColour();
+    caps.colours = pens.colours;
+    caps.directColour = pens.direct;
+    caps.utf8 = utf8;
+    caps.altScreen = !smcup.empty() && !rmcup.empty();
+    caps.wrapsEarly = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    LoadGlyphs(caps);
+    LoadInsert(caps);
+    std::string enacs = caps.enterLineDrawing.empty() ? std::string() : Str("enacs");
+    caps.penEndsLineDrawing =
+        caps.exitLineDrawing.empty() || pens.sgr0.find(caps.exitLineDrawing) != std::string::npos;
+    caps.takeOver = smcup + enacs + pens.sgr0 + civis;
+    caps.handBack = caps.exitLineDrawing + pens.sgr0 + cnorm;
+    // Without an alternate screen nothing restores what the terminal showed: a cleared screen
+    // with the cursor at its top left leaves no cell of the run under the shell's next output.
+    caps.handBack += caps.altScreen ? rmcup : clear;
+    caps.clear = pens.sgr0 + clear;
+    caps.hideCursor = civis;
+    caps.showCursor = cnorm;
+    if (Raw("u7") == "\x1b[6n") caps.askPosition = "\x1b[6n";
+    caps.bell = Str("bel");
+    if (caps.bell.empty()) caps.bell = "\a";
+    for (int attr = 0; attr < 256; ++attr)
+      caps.pen[static_cast<std::size_t>(attr)] = PenFor(attr, pens);
+    caps.cursorAddress = cup;
+    caps.entry = loaded;
+    AimCursorMotions(caps, 0, 0);
+  }
+  return usable;
+}
+
+void AimCursorMotions(TerminalCaps& caps, int top, int left) {
+  if (!caps.entry) return;
+  if (caps.moveTo.size() == kScreenCells && caps.moveTop == top && caps.moveLeft == left) return;
+  set_curterm(caps.entry.get());
+  caps.moveTo.assign(kScreenCells, {});
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int column = 0; column < kScreenColumns; ++column)
+      caps.moveTo[static_cast<std::size_t>(row * kScreenColumns + column)] =
+          Param(caps.cursorAddress, top + row, left + column);
+  caps.moveTop = top;
+  caps.moveLeft = left;
+}
+
+}  // namespace telvo

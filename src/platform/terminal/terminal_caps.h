@@ -1,0 +1,96 @@
+// What the presenter needs to know of a terminal, read once from terminfo and turned into ready
+// byte strings: a cursor motion for every cell, a full pen change for every attribute, the bytes
+// of every code page 437 glyph, and the take-over and hand-back sequences. Every string has its
+// terminfo padding interpreted by tputs, so no "$<...>" is ever sent. Frames are then composed
+// without calling terminfo again, and a signal handler can hand the terminal back with bytes
+// computed in advance.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/video.h"
+
+struct term;  // ncurses' TERMINAL: the terminfo entry, kept for re-aiming the cursor motions
+
+namespace telvo {
+
+// How one character code reaches the terminal: its bytes, and whether they are meant for the
+// terminal's line-drawing set (sent between enterLineDrawing and exitLineDrawing).
+struct TerminalGlyph {
+  std::string bytes;
+  bool lineDrawing = false;
+};
+
+// Everything the presenter sends to the terminal, made ready by LoadTerminalCaps.
+struct TerminalCaps {
+  int colours = 0;  // 256, 16, 8, or 0 (no colour: bold and reverse stand in); with 256 the PC
+                    // colours go out as the palette entries nearest their own values
+  bool directColour = false;  // setaf/setab take 24-bit RGB: the PC palette's own values are sent
+  bool altScreen = false;     // smcup/rmcup exist
+  bool wrapsEarly = false;    // auto margins without the xenl glitch: the last column wraps at once
+  bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII and the terminal's line drawing
+  std::string takeOver;       // alternate screen, line-drawing set chosen, attributes reset, cursor
+                              // hidden
+  std::string handBack;       // attributes reset, cursor visible, main screen; without an alternate
+                         // screen the screen is cleared, so nothing drawn stays under the shell
+  std::string clear;  // attributes reset and the whole screen blanked
+  std::string hideCursor;
+  std::string showCursor;
+  std::string bell;
+  // The question after a frame, "where is the cursor?" (u7), when it is the ANSI one whose answer
+  // TerminalAnswers reads (ESC [ 6 n); empty otherwise.
+  std::string askPosition;
+  std::string enterLineDrawing;    // smacs; empty when no glyph uses the line-drawing set
+  std::string exitLineDrawing;     // rmacs
+  bool penEndsLineDrawing = true;  // every pen leaves the line-drawing set (its sgr0 has rmacs)
+  // Inserting one character at the cursor: insertStart, the character, insertEnd (smir/rmir, or
+  // ich1 or ich(1) with an empty end). Empty insertStart: the terminal cannot insert.
+  std::string insertStart;
+  std::string insertEnd;
+  std::array<std::string, 256> pen;  // sets the attribute from any previous state
+  std::array<TerminalGlyph, 256> glyphs;
+  std::vector<std::string> moveTo;  // kScreenCells cursor motions, row-major, to the screen's cells
+  int moveTop = 0;   // the terminal row and column that moveTo puts the screen's top-left cell at
+  int moveLeft = 0;  // (AimCursorMotions)
+  std::string cursorAddress;             // cup as terminfo holds it
+  std::shared_ptr<struct ::term> entry;  // the terminfo entry the strings came from
+
+  // The cursor motion to the screen's row and column (from 0).
+  const std::string& Move(int row, int column) const {
+    return moveTo[static_cast<std::size_t>(row * kScreenColumns + column)];
+  }
+};
+
+// The terminal type as the presenter can drive it, with glyphs for a UTF-8 or a non-UTF-8
+// character set. Without colour (colour false: NO_COLOR) the pens send no colour at all and take
+// what a terminal without colours takes: bold for a bright foreground, reverse for a background
+// that is not black, blink as always. False (no screen) when term is empty or "dumb", terminfo
+// does not know it, or it cannot address the cursor.
+[[nodiscard]] bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8 = true,
+                                    bool colour = true);
+
+// Makes moveTo put the screen's top-left cell at the terminal's row top and column left (from 0),
+// for a screen centred on a larger terminal. Nothing to do when it already does. Uses the
+// terminfo entry: one thread at a time.
+void AimCursorMotions(TerminalCaps& caps, int top, int left);
+
+// False when the user asks for no colours: NO_COLOR is set and not empty (no-color.org).
+bool ColourWanted();
+
+// True when the character set of the user's locale (LC_ALL, LC_CTYPE, LANG) is UTF-8.
+bool LocaleUsesUtf8();
+
+// ANSI colour number of a PC colour: red and blue trade places (bits 0 and 2 swap).
+int AnsiColour(int pcColour);
+
+// The entry of the 256-colour palette (its fixed 6 x 6 x 6 cube, 16 to 231, and grey ramp, 232 to
+// 255) nearest to an RGB value 0xRRGGBB.
+int Palette256Index(int rgb);
+
+// The PC's own RGB value of a colour 0 to 15 (the CGA palette, brown included), as 0xRRGGBB.
+int PcPaletteRgb(int pcColour);
+
+}  // namespace telvo
