@@ -87,6 +87,11 @@ TEST(RecordFile, AStopWhileLockedTakesEffectOnceTheLockIsReleased) {
   std::string path = dir.str() + "/MESSAGE.CTL";
   pid_t child = fork();
   if (child == 0) {
+    // A group of its own, whose parent (this test) is outside it: the kernel discards stops sent
+    // to an orphaned group, as the test's own may be under CI. And the stop's default action,
+    // whatever was inherited.
+    setpgid(0, 0);
+    signal(SIGTSTP, SIG_DFL);
     RecordFile file(path);
     if (!file.LockExclusive(1000)) _exit(2);
     kill(getpid(), SIGTSTP);
