@@ -68,8 +68,6 @@ namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
 constexpr auto kForegroundLook = std::chrono::milliseconds(200);
-// PresentFrame waits no longer than this for a terminal that takes no bytes.
-constexpr auto kPresentFrameLimit = std::chrono::milliseconds(100);
 // How long a frame waits for the terminal's answer before the next one goes all the same (a slow
 // link), and how many such frames in a row make the terminal one that answers no more.
 constexpr auto kAnswerLimit = std::chrono::seconds(2);
@@ -409,7 +407,5 @@ bool WaitForScreenShown(std::chrono::milliseconds limit) {
     }
   }
 }
-
-void PresentFrame() { WaitForScreenShown(kPresentFrameLimit); }
 
 }  // namespace telvo

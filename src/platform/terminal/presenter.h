@@ -24,9 +24,6 @@ void StopPresenter();
 // signal or when the limit is reached.
 bool WaitForScreenShown(std::chrono::milliseconds limit);
 
-// WaitForScreenShown for an animation step: never more than 100 ms.
-void PresentFrame();
-
 // True while the presenter has the terminal.
 bool ScreenPresent();
 

@@ -149,7 +149,10 @@ void ClearScreen() {
   });
 }
 
-void WaitForRetrace() { PresentFrame(); }
+void WaitForRetrace() {
+  // An animation step waits no longer than this for a terminal that takes no bytes.
+  WaitForScreenShown(std::chrono::milliseconds(100));
+}
 
 void ConsoleBell() {
   Modify([](VideoMemory&) { CountConsoleBellRing(); });

@@ -40,7 +40,6 @@ std::string TimeText(const LocalTime& t) {
 
 std::string SystemDateText() { return DateText(CurrentLocalTime()); }
 
-std::string SystemTimeText() { return TimeText(CurrentLocalTime()); }
 
 double SecondsSinceMidnight() {
   LocalTime t = CurrentLocalTime();

@@ -30,7 +30,6 @@ extern FrozenTime frozenTime;
 LocalTime CurrentLocalTime();
 // Parts of one reading of it, as DOS gave them:
 std::string SystemDateText();   // "mm-dd-yyyy"
-std::string SystemTimeText();   // "hh:mm:ss"
 double SecondsSinceMidnight();  // with the fraction of the second
 
 // A reading of the clock as DOS gave it: "mm-dd-yyyy" and "hh:mm:ss".

@@ -13,7 +13,7 @@ class FrozenClock : public ::testing::Test {};
 TEST_F(FrozenClock, GivesTheDosForms) {
   frozenTime = FrozenTime{true, LocalTime{2026, 3, 7, 9, 5, 7, 0.25}};
   EXPECT_EQ(SystemDateText(), "03-07-2026");
-  EXPECT_EQ(SystemTimeText(), "09:05:07");
+  EXPECT_EQ(TimeText(CurrentLocalTime()), "09:05:07");
   EXPECT_DOUBLE_EQ(SecondsSinceMidnight(), 9 * 3600 + 5 * 60 + 7.25);
   EXPECT_EQ(DayOfWeek(CurrentLocalTime()), 6);  // a Saturday
   frozenTime.at = LocalTime{2026, 12, 21, 0, 30, 0, 0};
