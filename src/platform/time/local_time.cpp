@@ -40,7 +40,6 @@ std::string TimeText(const LocalTime& t) {
 
 std::string SystemDateText() { return DateText(CurrentLocalTime()); }
 
-
 double SecondsSinceMidnight() {
   LocalTime t = CurrentLocalTime();
   return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.fraction;
