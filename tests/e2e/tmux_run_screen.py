@@ -36,10 +36,13 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, HERE)
+import sample_host  # noqa: E402
 import terminal_harness as th  # noqa: E402
 
 TELVO = SOURCE = FAKETIME_LIB = None  # set from the command line
@@ -97,19 +100,13 @@ class Run:
     """One run of telvo in a fresh tmux server and session on a fresh copy of the sample host."""
 
     def __init__(self, args, unset=(), term=None, extra=None):
-        self.root = tempfile.mkdtemp(prefix="telvo-tmux-")
+        self.root = sample_host.make(SOURCE)
         roots.append(self.root)
-        shutil.copytree(os.path.join(SOURCE, "examples", "drive_c"), self.root, dirs_exist_ok=True)
-        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "examples", "make_sample_host.py"),
-                        self.root], check=True)
-        self.control = os.path.join(self.root, "GT", "MAIN", "MESSAGE.CTL")
+        self.control = sample_host.control_file(self.root)
         self.status_file = os.path.join(self.root, "status")
         self.pid_file = os.path.join(self.root, "pid")
         self.tmux = th.Tmux("telvo-run-test")
-        env = {"OMBPATH": os.path.join(self.root, "TELVO"), "GTPATH": os.path.join(self.root, "GT"),
-               "TELVO_DRIVE_C": self.root, "LD_PRELOAD": FAKETIME_LIB,
-               "FAKETIME": "@2026-12-07 10:00:00", "DONT_FAKE_MONOTONIC": "1", "LANG": "C.UTF-8",
-               "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        env = sample_host.environment(self.root, FAKETIME_LIB)
         for name in unset:
             del env[name]
         if term is not None:

@@ -1,0 +1,405 @@
+#!/usr/bin/python3
+"""build/telvo typed into an interactive bash (job control on) in tmux (private socket, UTF-8,
+TERM=xterm-256color), on a fresh sample host with the date set by faketime (a Monday).
+
+  1. Ctrl-Z and fg, five times in a run of three requests: while the run waits for its first
+     request (the host's GTMDIR.BBS is a FIFO the test serves), at once after the first fg, with
+     the first report standing while the second request waits, in the pause after the requests
+     and in the closing banner. The run is started through a bash script that runs telvo as a
+     child, through sh -c (sh staying telvo's parent), from a second interactive bash started in
+     the first, and directly. Each time the run stops and the shell has the terminal, and after
+     fg the screen comes back; the run ends by itself with status 0, having shown the closing
+     banner, hands the terminal back and leaves a whole base: three new messages, telvo --check
+     ending 0.
+  2. Keys typed while the screen is up (a command line and Enter, q, Esc, the arrows) are not
+     run by the shell afterwards, after an orderly end, SIGTERM and a set-up error (OMBPATH not
+     set: its error lines and banner on the screen): the file the command line would touch
+     stays absent, and no "command not found".
+  3. Terminal sizes: at 132 x 50 the 80 x 25 screen is centred with nothing outside it; at
+     60 x 20 and 80 x 24 its top-left part shows and, after the hand-back, one notice names the
+     terminal's size; at 80 x 25 there is no notice.
+
+Every wait polls the pane or the process with a deadline; a wait that runs out fails the
+scenario, naming the step that hung and showing the pane and telvo's state. Each scenario runs
+on a tmux server, shell and sample host of its own, so scenarios may run side by side.
+
+usage: tmux_shell_runs.py TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY [--scenario NAME]...
+       tmux_shell_runs.py --list
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, HERE)
+import sample_host  # noqa: E402
+import terminal_harness as th  # noqa: E402
+
+TELVO = SOURCE = FAKETIME_LIB = None  # set from the command line
+TIMEOUT = th.TIMEOUT
+TARGETS = ["123/045", "234/567", "345/077"]  # three boards of the sample node list
+BANNER = "Thank You For Using TELVO v1.05ß"
+TITLE = "TELVO v1.05ß"
+OMBPATH_ERROR = "The OMBPATH Evironment variable is not SET"
+STATUS = re.compile(r"^STATUS=(\d+)\s*$")
+ANSWER = re.compile(r"\^\[\[\d+;\d+R|;\d+R")  # a cursor-position answer as the shell echoes it
+
+
+class Failed(Exception):
+    """A check of the scenario failed or a step hung: the message says which."""
+
+
+def report_of(number):
+    return "Writing Msg #%d" % number
+
+
+class Shell:
+    """An interactive bash in a fresh tmux server, its working directory a fresh sample host,
+    with the host's environment, TELVO (the program's path) and a marker that tells this
+    scenario's telvo from those of scenarios beside it."""
+
+    def __init__(self, columns=80, lines=25):
+        self.root = sample_host.make(SOURCE, "telvo-shell-")
+        self.marker = "TELVO_TEST_HOST=" + self.root
+        env = sample_host.environment(self.root, FAKETIME_LIB)
+        env.update(TELVO=TELVO, PATH="/usr/bin:/bin", TERM="xterm-256color",
+                   HOME=self.root, TELVO_TEST_HOST=self.root)
+        self.tmux = th.Tmux("telvo-shell-test")
+        self.tmux.start_interactive_bash(columns, lines, env)
+        self.pid = None  # telvo's pid once seen
+        self.type_line("cd " + self.root)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, failure, *_):
+        """Ends the server and any run a failed scenario left stopped or hung; removes the host,
+        or keeps it for a look when the scenario failed."""
+        self.tmux.kill()
+        if self.pid is not None and self.process() is not None:
+            os.kill(self.pid, signal.SIGKILL)
+        if failure is None:
+            shutil.rmtree(self.root, ignore_errors=True)
+        else:
+            print("sample host kept in " + self.root)
+
+    # Waiting, with the step named when it runs out.
+
+    def wait(self, step, condition, timeout=TIMEOUT):
+        result = th.wait_until(condition, timeout)
+        if not result:
+            pane = self.tmux.capture()
+            hint = ("\n(the terminal's cursor-position answer reached the shell's input)"
+                    if ANSWER.search(pane) else "")
+            raise Failed("hung at step: %s (%.0f s)%s\n--- pane ---\n%s\n%s"
+                         % (step, timeout, hint, pane, self.process_state()))
+        return result
+
+    def check_no_answer_left(self):
+        """No answer of the terminal to the presenter's cursor-position request (ESC [ r ; c R)
+        reached the shell: the shell echoes one as ^[[r;cR, or as ;cR after reading ESC [ r."""
+        pane = self.tmux.capture()
+        check("no cursor-position answer reached the shell", not ANSWER.search(pane), pane)
+
+    def process(self):
+        """(pid, state letter) of this scenario's telvo, or None when none runs."""
+        found = th.find_process(TELVO, self.marker)
+        if found is not None:
+            self.pid = found[0]
+        return found
+
+    def process_state(self):
+        found = self.process()
+        if found is None:
+            return "telvo: not running"
+        ps = subprocess.run(["ps", "-o", "pid,ppid,pgid,tpgid,stat,wchan:24,cmd", "-s",
+                             str(os.getsid(found[0]))], capture_output=True, text=True).stdout
+        return "telvo pid %d, state %s\n%s" % (found[0], found[1], ps)
+
+    def prompt_shown(self):
+        """True when the pane's last line that is not blank is the prompt alone."""
+        rows = [row.rstrip() for row in self.tmux.rows() if row.strip()]
+        return bool(rows) and rows[-1] == "$"
+
+    def type_line(self, line):
+        self.tmux.type_line(line)
+        self.wait("the prompt after %r" % line, self.prompt_shown)
+
+    def start(self, command_line, shown=TITLE):
+        """Types a command line that starts telvo; returns once its screen shows shown."""
+        self.tmux.type_line(command_line)
+        self.wait("telvo to start", self.process)
+        self.wait("the screen to come up", lambda: self.screen_shows(shown))
+
+    def screen_shows(self, text):
+        return self.tmux.alternate_on() and self.tmux.shows(text)
+
+    def wait_end(self, step="the run to end by itself", timeout=TIMEOUT):
+        """Waits until telvo has ended and the shell shows its prompt on the main screen, then
+        asks the shell for the run's status."""
+        self.wait(step, lambda: self.process() is None and not self.tmux.alternate_on()
+                  and self.prompt_shown(), timeout)
+        self.tmux.type_line('echo "STATUS=$?"')
+        rows = self.wait("the shell to print the status",
+                         lambda: [r for r in self.tmux.rows() if STATUS.match(r)])
+        return int(STATUS.match(rows[-1]).group(1))
+
+    def records(self):
+        return sample_host.records(self.root)
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        raise Failed(what + (": " + detail if detail else ""))
+
+
+# ---- 1. Ctrl-Z and fg ------------------------------------------------------------------------
+
+def parent_command(pid):
+    """The command line of pid's parent, its words joined by blanks."""
+    ppid = int(stat_fields(pid)[1])
+    with open("/proc/%d/cmdline" % ppid, "rb") as f:
+        return " ".join(w.decode() for w in f.read().split(b"\0") if w)
+
+
+def stat_fields(pid):
+    """The fields of /proc/pid/stat after the command's name (state first)."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
+def handed_to_shell(shell):
+    """True when telvo is stopped, the main screen shows and the terminal's foreground group is
+    the shell's (the pane's, or the nested one that started telvo). (The shell's prompt may stand on the alternate screen: through a wrapper the
+    shell sees the wrapper stop, and prints, before telvo has left its screen.)"""
+    found = shell.process()
+    if found is None or found[1] != "T" or shell.tmux.alternate_on():
+        return False
+    try:
+        fields = stat_fields(found[0])
+        foreground, parent = int(fields[5]), int(fields[1])
+        return foreground in (int(shell.tmux.display("#{pane_pid}")), parent)
+    except OSError:
+        return False
+
+
+def suspend_and_continue(shell, moment):
+    """Ctrl-Z: the run stops and the shell has the terminal; fg: the run goes on, its screen back."""
+    shell.tmux.suspend()
+    shell.wait("Ctrl-Z %s: the run to stop and the shell to have the terminal" % moment,
+               lambda: handed_to_shell(shell))
+    shell.tmux.type_line("fg")
+    shell.wait("fg %s: the run to go on with its screen" % moment,
+               lambda: (shell.process() or (0, "T"))[1] != "T" and shell.tmux.alternate_on())
+    print("ok   Ctrl-Z and fg %s" % moment)
+
+
+# How each scenario starts telvo from the shell: the command line, and what telvo's parent is.
+# nested_bash types it into a second interactive bash started in the first, whose job telvo is.
+LAUNCHERS = {
+    "wrapper": ('./telvo-wrapper.sh NOW ' + " ".join(TARGETS), "/bin/bash ./telvo-wrapper.sh"),
+    "sh_c": ("""sh -c '"$TELVO" "$@"; exit $?' sh NOW """ + " ".join(TARGETS), "sh -c"),
+    "nested_bash": ('"$TELVO" NOW ' + " ".join(TARGETS), "bash --norc -i"),
+    "direct": ('"$TELVO" NOW ' + " ".join(TARGETS), "bash --norc --noprofile -i"),
+}
+
+
+def suspended_run(launcher):
+    command_line, parent = LAUNCHERS[launcher]
+    with Shell() as shell:
+        with open(os.path.join(shell.root, "telvo-wrapper.sh"), "w") as f:
+            f.write('#!/bin/bash\n"$TELVO" "$@"\n')
+        os.chmod(os.path.join(shell.root, "telvo-wrapper.sh"), 0o755)
+        areas = sample_host.AreasFifo(shell.root)
+        if launcher == "nested_bash":
+            shell.type_line("bash --norc -i")
+        shell.start(command_line)
+        pid = shell.process()[0]
+        check("telvo runs under %r" % parent, parent_command(pid).startswith(parent),
+              parent_command(pid))
+
+        def serve(which):
+            if not areas.serve(TIMEOUT):
+                raise Failed("hung at step: the %s request to read GTMDIR.BBS\n%s"
+                             % (which, shell.process_state()))
+
+        # The run waits for its first request's GTMDIR.BBS: no request line yet.
+        suspend_and_continue(shell, "before the first request")
+        suspend_and_continue(shell, "at once after fg")
+        serve("first")
+        shell.wait("the first report", lambda: shell.screen_shows(report_of(48)))
+        suspend_and_continue(shell, "with the first report standing, the second request waiting")
+        serve("second")
+        serve("third")
+        areas.restore()
+        shell.wait("the last report", lambda: shell.screen_shows(report_of(50)))
+        suspend_and_continue(shell, "in the pause after the requests")
+        shell.wait("the closing banner", lambda: shell.screen_shows(BANNER))
+        suspend_and_continue(shell, "in the closing banner")
+        status = shell.wait_end()
+        check("status 0 (%d)" % status, status == 0)
+        if launcher == "nested_bash":
+            shell.type_line("exit")
+        check("three messages written (%d records)" % shell.records(),
+              shell.records() == sample_host.FIRST_NEW + 2)
+        rows = shell.tmux.capture(joined=True)
+        check("the run's record stands after the hand-back",
+              all(report_of(n) in rows for n in (48, 49, 50)))
+        shell.check_no_answer_left()
+        status, output = sample_host.check_base(TELVO, shell.root, FAKETIME_LIB)
+        check("telvo --check ends 0", status == 0, output)
+
+
+# ---- 2. keys typed during a run ----------------------------------------------------------------
+
+def type_keys(shell):
+    """Types a command line and Enter, then q, Esc, the arrows and Enter, at the run screen."""
+    shell.tmux.type_line("touch TYPED")
+    shell.tmux.send_keys("q", "Escape", "Up", "Down", "Left", "Right", "Enter")
+
+
+def typed_keys_run(end):
+    with Shell() as shell:
+        if end == "setup_error":
+            shell.start('env -u OMBPATH "$TELVO" NOW 123/045', shown=OMBPATH_ERROR)
+            expected = 78
+        else:
+            shell.start('"$TELVO" NOW 123/045')
+            expected = 0 if end == "orderly" else 128 + signal.SIGTERM
+        type_keys(shell)
+        if end == "sigterm":
+            shell.wait("the report", lambda: shell.screen_shows(report_of(48)))
+            type_keys(shell)
+            os.kill(shell.process()[0], signal.SIGTERM)
+        else:
+            shell.wait("the closing banner", lambda: shell.screen_shows(BANNER))
+            type_keys(shell)
+        status = shell.wait_end()
+        check("status %d (%d)" % (expected, status), status == expected)
+        shell.tmux.type_line("echo DONE")
+        shell.wait("DONE from the shell", lambda: any(r.rstrip() == "DONE" for r in shell.tmux.rows()))
+        check("the typed command line was not run", not os.path.exists(os.path.join(shell.root, "TYPED")))
+        pane = shell.tmux.capture(joined=True)
+        check("no typed key reached the shell (no 'command not found')",
+              "command not found" not in pane and "touch TYPED" not in pane, pane)
+        shell.check_no_answer_left()
+
+
+# ---- 3. sizes ----------------------------------------------------------------------------------
+
+WIDTH, HEIGHT = 80, 25  # the screen's size
+
+
+def notice(columns, lines):
+    return ("telvo: notice: the terminal is %d x %d, smaller than the %d x %d the screen needs: "
+            "only its top-left part was shown" % (columns, lines, WIDTH, HEIGHT))
+
+
+def blank(cell):
+    return cell.data == " " and cell.bg is None and not cell.reverse
+
+
+def reference_screens():
+    """The banner's cells at 80 x 25, the size the screen is drawn for."""
+    with Shell(WIDTH, HEIGHT) as shell:
+        shell.start('"$TELVO" NOW 123/045')
+        shell.wait("the closing banner", lambda: shell.screen_shows(BANNER) and
+                   BANNER in shell.tmux.rows()[7])
+        return shell.tmux.cells()
+
+
+def same_cell(a, b):
+    return (a.data, a.fg, a.bg, a.bold, a.blink, a.reverse) == (b.data, b.fg, b.bg, b.bold,
+                                                                   b.blink, b.reverse)
+
+
+def sized_run(columns, lines):
+    reference = reference_screens()
+    with Shell(columns, lines) as shell:
+        top, left = max(0, (lines - HEIGHT) // 2), max(0, (columns - WIDTH) // 2)
+        shell.start('"$TELVO" NOW 123/045')
+        title = shell.wait("the title in the screen's row 10", lambda: (lambda g: g if TITLE in
+                           g.row_text(top + 9) else None)(shell.tmux.cells()))
+        check("title on the screen's row 10, from its column 34",
+              title.row_text(top + 9)[left + 33:left + 45] == TITLE, title.row_text(top + 9))
+        banner_row = top + 7
+        grid = shell.wait("the closing banner in the screen's row 8", lambda: (lambda g: g if
+                          BANNER in g.row_text(banner_row) else None)(shell.tmux.cells())
+                          if banner_row < lines else None)
+        shown_rows, shown_columns = min(lines, HEIGHT), min(columns, WIDTH)
+        differ = [(r, c) for r in range(shown_rows) for c in range(shown_columns)
+                  if not same_cell(grid.buffer[top + r][left + c], reference.buffer[r][c])]
+        check("the banner's %d x %d cells from row %d, column %d are those of 80 x 25"
+              % (shown_columns, shown_rows, top, left), not differ,
+              "%d differ, first %r" % (len(differ), differ[:5]))
+        outside = [(r, c) for r in range(lines) for c in range(columns)
+                   if not (top <= r < top + HEIGHT and left <= c < left + WIDTH)
+                   and not blank(grid.buffer[r][c])]
+        check("nothing drawn outside the screen", not outside, "%r" % outside[:5])
+        status = shell.wait_end()
+        check("status 0 (%d)" % status, status == 0)
+        text = shell.tmux.capture(joined=True)
+        count = text.count("telvo: notice: the terminal is")
+        if columns < WIDTH or lines < HEIGHT:
+            check("the notice once after the hand-back: %r" % notice(columns, lines),
+                  count == 1 and notice(columns, lines) in text, text)
+        else:
+            check("no notice about the size", count == 0, text)
+
+
+# The scenarios by name. Each starts from nothing of another.
+SCENARIOS = {
+    "ctrl_z_wrapper": lambda: suspended_run("wrapper"),
+    "ctrl_z_sh_c": lambda: suspended_run("sh_c"),
+    "ctrl_z_nested_bash": lambda: suspended_run("nested_bash"),
+    "ctrl_z_direct": lambda: suspended_run("direct"),
+    "typed_keys_orderly": lambda: typed_keys_run("orderly"),
+    "typed_keys_sigterm": lambda: typed_keys_run("sigterm"),
+    "typed_keys_setup_error": lambda: typed_keys_run("setup_error"),
+    "size_60x20": lambda: sized_run(60, 20),
+    "size_80x24": lambda: sized_run(80, 24),
+    "size_80x25": lambda: sized_run(80, 25),
+    "size_132x50": lambda: sized_run(132, 50),
+}
+
+
+def main():
+    global TELVO, SOURCE, FAKETIME_LIB
+    parser = argparse.ArgumentParser(description="build/telvo run from an interactive shell")
+    parser.add_argument("--list", action="store_true", help="print the scenarios' names and end")
+    parser.add_argument("--scenario", action="append", choices=list(SCENARIOS), metavar="NAME",
+                        help="run this scenario only (may be given again); without it, all")
+    parser.add_argument("--repeat", type=int, default=1, help="run each scenario this many times")
+    parser.add_argument("paths", nargs="*", metavar="TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(SCENARIOS))
+        return 0
+    if len(args.paths) != 3:
+        parser.error("needs TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY")
+    TELVO, SOURCE, FAKETIME_LIB = (os.path.abspath(a) for a in args.paths)
+    failed = []
+    for name in args.scenario or SCENARIOS:
+        for attempt in range(args.repeat):
+            print("-- %s (%d of %d)" % (name, attempt + 1, args.repeat))
+            try:
+                SCENARIOS[name]()
+            except (Failed, th.TmuxError) as failure:
+                print("FAIL %s" % failure)
+                failed.append("%s #%d: %s" % (name, attempt + 1, str(failure).split("\n")[0]))
+    if failed:
+        print("FAILED:\n  " + "\n  ".join(failed))
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
