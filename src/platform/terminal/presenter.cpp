@@ -213,15 +213,23 @@ void AwaitNext(Presenter& p, Questions& q, bool reading, bool look) {
 }
 
 // Hands the terminal back, once the answers still due (from a terminal known to answer) are in
-// or have had their time: what is left of the terminal's input, typed keys too, is dropped.
+// or have had their time: what is left of the terminal's input, typed keys too, is dropped. When
+// the shell has taken the terminal already (a wrapper script stopped before this process), the
+// input is not ours to read: each answer is dropped from the terminal's input as it comes, before
+// the shell, which is still busy saying the job stopped, reads it as typed.
 void HandBack(Presenter& p, Questions& q) {
   const auto deadline = Clock::now() + kLastAnswerLimit;
-  while (q.asking && q.due > 0 && presenterFlags.terminalTaken.load() && InForeground() &&
-         Clock::now() < deadline) {
+  while (q.asking && q.due > 0 && presenterFlags.terminalTaken.load() && Clock::now() < deadline) {
     pollfd answer{kTerminalFd, POLLIN, 0};
     const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (poll(&answer, 1, static_cast<int>(rest.count())) <= 0) break;
-    ReadAnswers(p, q, answer.revents);
+    if (InForeground()) {
+      ReadAnswers(p, q, answer.revents);
+    } else {
+      if ((answer.revents & POLLIN) == 0) break;
+      tcflush(kTerminalFd, TCIFLUSH);  // SIGTTOU is blocked: allowed from the background
+      --q.due;
+    }
   }
   HandTerminalBack();
   q.due = 0;
