@@ -233,14 +233,14 @@ TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
     ASSERT_TRUE(StartPresenter());
     ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
     std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs < 0 ? 50 : 400));
-    VPRINT(3, 10, "asked", 0x1F);
+    VPRINT(3, 10, "@", 0x1F);  // one cell: one frame holds all of it
     auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitForScreenShown(std::chrono::seconds(3))) << answerAfterMs;
     auto took = std::chrono::steady_clock::now() - asked;
-    EXPECT_TRUE(pty.WaitFor("asked"));
+    EXPECT_TRUE(pty.WaitFor("@"));
     if (answerAfterMs >= 0) {  // the question follows the frame
       const std::string all = pty.Bytes();
-      EXPECT_NE(all.find("\x1b[6n", all.find("asked")), std::string::npos);
+      EXPECT_NE(all.find("\x1b[6n", all.find("@")), std::string::npos);
     }
     if (answerAfterMs == 300) {
       EXPECT_GE(took, std::chrono::milliseconds(250));
