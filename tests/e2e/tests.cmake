@@ -19,28 +19,12 @@ set(TELVO_FAKETIME_DIRS /usr/lib/x86_64-linux-gnu/faketime /usr/lib/aarch64-linu
                         /usr/lib/i386-linux-gnu/faketime /usr/lib/faketime /usr/local/lib/faketime)
 find_file(TELVO_FAKETIME_LIB libfaketimeMT.so.1 PATHS ${TELVO_FAKETIME_DIRS} NO_DEFAULT_PATH)
 
-# One test per scenario of a script that drives build/telvo on tmux, so that their pauses pass
-# side by side: the script names its scenarios, and a change to it configures again.
-function(telvo_tmux_scenarios prefix script)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
-  execute_process(COMMAND /usr/bin/python3 ${script} --list
-                  OUTPUT_VARIABLE scenarios OUTPUT_STRIP_TRAILING_WHITESPACE
-                  COMMAND_ERROR_IS_FATAL ANY)
-  string(REPLACE "\n" ";" scenarios "${scenarios}")
-  foreach(scenario IN LISTS scenarios)
-    add_test(NAME ${prefix}_${scenario}
-      COMMAND /usr/bin/python3 ${script} --scenario ${scenario}
-              $<TARGET_FILE:telvo> ${CMAKE_SOURCE_DIR} ${TELVO_FAKETIME_LIB})
-    set_tests_properties(${prefix}_${scenario} PROPERTIES TIMEOUT 120)
-  endforeach()
-endfunction()
-
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_CURRENT_LIST_DIR}/sample_host.py ${CMAKE_CURRENT_LIST_DIR}/../support/terminal_harness.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sample_host.py)
+set(TELVO_RUN_ARGS $<TARGET_FILE:telvo> ${CMAKE_SOURCE_DIR} ${TELVO_FAKETIME_LIB})
 # The run screen's scenarios on a terminal of its size.
-telvo_tmux_scenarios(run_screen_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_run_screen.py)
+telvo_scenario_tests(run_screen_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_run_screen.py ${TELVO_RUN_ARGS})
 # Runs typed into an interactive shell: Ctrl-Z and fg, keys typed during a run, terminal sizes.
-telvo_tmux_scenarios(shell_run_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_shell_runs.py)
+telvo_scenario_tests(shell_run_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_shell_runs.py ${TELVO_RUN_ARGS})
 
 # A slow line: the screen's timing on a terminal paced at 20 KB/s against one at full speed; and
 # vt100's bytes without padding.

@@ -28,7 +28,6 @@ scenario runs on a tmux server and a sample host of its own, so scenarios may ru
 usage: tmux_run_screen.py TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY [--scenario NAME]...
        tmux_run_screen.py --list
 """
-import argparse
 import os
 import re
 import shlex
@@ -412,18 +411,9 @@ SCENARIOS = {
 
 def main():
     global TELVO, SOURCE, FAKETIME_LIB
-    parser = argparse.ArgumentParser(description="build/telvo's screens on a real terminal")
-    parser.add_argument("--list", action="store_true", help="print the scenarios' names and end")
-    parser.add_argument("--scenario", action="append", choices=list(SCENARIOS), metavar="NAME",
-                        help="run this scenario only (may be given again); without it, all")
-    parser.add_argument("paths", nargs="*", metavar="TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(SCENARIOS))
-        return 0
-    if len(args.paths) != 3:
-        parser.error("needs TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY")
-    TELVO, SOURCE, FAKETIME_LIB = (os.path.abspath(a) for a in args.paths)
+    args = th.scenario_arguments("build/telvo's screens on a real terminal", SCENARIOS,
+                                 ["TELVO_BINARY", "SOURCE_DIR", "FAKETIME_LIBRARY"])
+    TELVO, SOURCE, FAKETIME_LIB = args.paths
     try:
         for name in args.scenario or SCENARIOS:
             SCENARIOS[name]()

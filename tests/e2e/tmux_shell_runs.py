@@ -26,7 +26,6 @@ on a tmux server, shell and sample host of its own, so scenarios may run side by
 usage: tmux_shell_runs.py TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY [--scenario NAME]...
        tmux_shell_runs.py --list
 """
-import argparse
 import os
 import re
 import shutil
@@ -372,19 +371,12 @@ SCENARIOS = {
 
 def main():
     global TELVO, SOURCE, FAKETIME_LIB
-    parser = argparse.ArgumentParser(description="build/telvo run from an interactive shell")
-    parser.add_argument("--list", action="store_true", help="print the scenarios' names and end")
-    parser.add_argument("--scenario", action="append", choices=list(SCENARIOS), metavar="NAME",
-                        help="run this scenario only (may be given again); without it, all")
-    parser.add_argument("--repeat", type=int, default=1, help="run each scenario this many times")
-    parser.add_argument("paths", nargs="*", metavar="TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(SCENARIOS))
-        return 0
-    if len(args.paths) != 3:
-        parser.error("needs TELVO_BINARY SOURCE_DIR FAKETIME_LIBRARY")
-    TELVO, SOURCE, FAKETIME_LIB = (os.path.abspath(a) for a in args.paths)
+    args = th.scenario_arguments(
+        "build/telvo run from an interactive shell", SCENARIOS,
+        ["TELVO_BINARY", "SOURCE_DIR", "FAKETIME_LIBRARY"],
+        lambda parser: parser.add_argument("--repeat", type=int, default=1,
+                                           help="run each scenario this many times"))
+    TELVO, SOURCE, FAKETIME_LIB = args.paths
     failed = []
     for name in args.scenario or SCENARIOS:
         for attempt in range(args.repeat):

@@ -31,21 +31,9 @@ foreach(term xterm-256color xterm tmux-256color screen linux vt100 vt220 ansi)
            COMMAND ${TELVO_PYTE_ROUNDTRIP} ${term} --c ${frames} --screens)
 endforeach()
 
-# One test per scenario of the screen on tmux, so that they run side by side; the script names
-# its scenarios, and a change to it configures again.
-set(TELVO_TMUX_SCREEN ${CMAKE_CURRENT_LIST_DIR}/tmux_screen.py)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${TELVO_TMUX_SCREEN} ${CMAKE_CURRENT_LIST_DIR}/../support/terminal_harness.py)
-execute_process(COMMAND /usr/bin/python3 ${TELVO_TMUX_SCREEN} --list
-                OUTPUT_VARIABLE tmux_screen_scenarios OUTPUT_STRIP_TRAILING_WHITESPACE
-                COMMAND_ERROR_IS_FATAL ANY)
-string(REPLACE "\n" ";" tmux_screen_scenarios "${tmux_screen_scenarios}")
-foreach(scenario IN LISTS tmux_screen_scenarios)
-  add_test(NAME presenter_tmux_${scenario}
-           COMMAND /usr/bin/python3 ${TELVO_TMUX_SCREEN} --scenario ${scenario}
-                   $<TARGET_FILE:screen_demo>)
-  set_tests_properties(presenter_tmux_${scenario} PROPERTIES TIMEOUT 120)
-endforeach()
+# One test per scenario of the screen on tmux, so that they run side by side.
+telvo_scenario_tests(presenter_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_screen.py
+                     $<TARGET_FILE:screen_demo>)
 
 # xterm-direct takes RGB colours in a form pyte does not read: tmux checks those.
 add_test(NAME presenter_tmux_xterm-direct

@@ -13,7 +13,6 @@ server, shell and home directory of its own, so scenarios may run side by side.
 usage: tmux_screen.py SCREEN_DEMO_PROGRAM [--scenario NAME]...
        tmux_screen.py --list
 """
-import argparse
 import os
 import re
 import shlex
@@ -145,18 +144,9 @@ def end_shell():
 
 def main():
     global DEMO
-    parser = argparse.ArgumentParser(description="screen_demo on a real terminal")
-    parser.add_argument("--list", action="store_true", help="print the scenarios' names and end")
-    parser.add_argument("--scenario", action="append", choices=list(SCENARIOS), metavar="NAME",
-                        help="run this scenario only (may be given again); without it, all")
-    parser.add_argument("program", nargs="?", metavar="SCREEN_DEMO_PROGRAM")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(SCENARIOS))
-        return
-    if args.program is None:
-        parser.error("needs SCREEN_DEMO_PROGRAM")
-    DEMO = os.path.abspath(args.program)
+    args = th.scenario_arguments("screen_demo on a real terminal", SCENARIOS,
+                                 ["SCREEN_DEMO_PROGRAM"])
+    DEMO = args.paths[0]
     for name in args.scenario or SCENARIOS:
         start_shell()
         try:

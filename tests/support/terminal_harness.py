@@ -8,6 +8,7 @@ A script imports it with
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
     import terminal_harness as th
 """
+import argparse
 import fcntl
 import itertools
 import os
@@ -263,6 +264,30 @@ def colour_name(colour):
         pc = PC_OF_256[index]
         index = (pc & 0b1010) | (pc & 1) << 2 | (pc >> 2 & 1) | (pc & 8)
     return ANSI_NAMES[index % 8], index >= 8
+
+
+# ---- scenario scripts -----------------------------------------------------------------------
+
+def scenario_arguments(description, scenarios, paths, more=None):
+    """The command line of a script of named scenarios: --list prints their names and ends the
+    script; --scenario NAME (may be given again) picks some, without it all run; then exactly the
+    positional paths named in paths (a list of their names). more(parser), when given, adds the
+    script's own options. Returns the parsed arguments, args.paths made absolute."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--list", action="store_true", help="print the scenarios' names and end")
+    parser.add_argument("--scenario", action="append", choices=list(scenarios), metavar="NAME",
+                        help="run this scenario only (may be given again); without it, all")
+    if more is not None:
+        more(parser)
+    parser.add_argument("paths", nargs="*", metavar=" ".join(paths))
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(scenarios))
+        raise SystemExit(0)
+    if len(args.paths) != len(paths):
+        parser.error("needs " + " ".join(paths))
+    args.paths = [os.path.abspath(path) for path in args.paths]
+    return args
 
 
 # ---- tmux ----------------------------------------------------------------------------------

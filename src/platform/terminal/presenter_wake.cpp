@@ -16,10 +16,7 @@ namespace {
 
 // Opened by OpenPresenterWake, once the standard descriptors are in place (an open before main
 // could take the number of a closed standard output), and kept for the process's life.
-struct WakePipe {
-  int fds[2] = {-1, -1};
-};
-WakePipe wake;
+int wakeFds[2] = {-1, -1};
 
 std::atomic<bool> changeNoted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -27,9 +24,9 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 void Post() noexcept {
   const int savedErrno = errno;
   const char byte = 1;
-  if (wake.fds[1] < 0) return;
+  if (wakeFds[1] < 0) return;
   // A full pipe already holds a wake-up the thread has not taken: nothing is lost.
-  while (write(wake.fds[1], &byte, 1) < 0 && errno == EINTR) {
+  while (write(wakeFds[1], &byte, 1) < 0 && errno == EINTR) {
   }
   errno = savedErrno;
 }
@@ -37,7 +34,7 @@ void Post() noexcept {
 }  // namespace
 
 bool OpenPresenterWake() noexcept {
-  return wake.fds[0] >= 0 || pipe2(wake.fds, O_CLOEXEC | O_NONBLOCK) == 0;
+  return wakeFds[0] >= 0 || pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
 void NoteVideoChanged() noexcept {
@@ -51,11 +48,11 @@ void WakePresenter() noexcept { Post(); }
 
 void ClearVideoChangeNote() noexcept { changeNoted.store(false); }
 
-int PresenterWakeFd() noexcept { return wake.fds[0]; }
+int PresenterWakeFd() noexcept { return wakeFds[0]; }
 
 void TakePresenterWakes() noexcept {
   char bytes[64];
-  while (read(wake.fds[0], bytes, sizeof bytes) > 0) {
+  while (read(wakeFds[0], bytes, sizeof bytes) > 0) {
   }
 }
 

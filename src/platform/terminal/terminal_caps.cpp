@@ -34,9 +34,9 @@ std::string WithoutOptionalPadding(const std::string& value) {
   for (std::size_t start; (start = value.find("$<", at)) != std::string::npos;) {
     const std::size_t end = value.find('>', start);
     if (end == std::string::npos) break;
-    const std::string spec = value.substr(start, end + 1 - start);
+    const std::string padding = value.substr(start, end + 1 - start);
     out += value.substr(at, start - at);
-    if (spec.find('/') != std::string::npos) out += spec;
+    if (padding.find('/') != std::string::npos) out += padding;
     at = end + 1;
   }
   return out + value.substr(at);
