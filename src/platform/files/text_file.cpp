@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +32,36 @@ std::string SizeText(off_t bytes) {
   constexpr off_t kMiB = 1024 * 1024;
   if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
   return std::to_string(bytes) + " bytes";
+}
+
+// Whether c ends or interrupts a line: CR, LF, Ctrl-Z or NUL, all of them at most 0x1A.
+bool IsLineStop(char c) {
+  constexpr std::uint32_t kStopBits = 1U << '\r' | 1U << '\n' | 1U << kCtrlZ | 1U << 0;
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= kCtrlZ && (kStopBits >> byte & 1U) != 0;
+}
+
+// The first CR, LF, Ctrl-Z or NUL in data[from, end), or end when there is none. Sixteen bytes
+// are looked at a time where the processor has SSE2 (every x86-64): the bytes at most 0x1A are
+// picked out with one comparison, and only those are looked at one by one.
+std::size_t FindLineStop(const char* data, std::size_t from, std::size_t end) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i highestStop = _mm_set1_epi8(kCtrlZ);
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestStop), bytes);
+    for (auto candidates = static_cast<unsigned>(_mm_movemask_epi8(low)); candidates != 0;
+         candidates &= candidates - 1) {
+      const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(candidates));
+      if (IsLineStop(data[place])) return place;
+    }
+  }
+#endif
+  for (; at < end; ++at) {
+    if (IsLineStop(data[at])) return at;
+  }
+  return end;
 }
 
 // Writes all of data at offset; a short write counts as a full disk.
@@ -98,21 +133,12 @@ void LineReader::SpoolIfStream() {
 }
 
 std::size_t LineReader::NextStop() {
-  // Each kind of stop is searched for with memchr from where the scan stands, and its place kept
-  // until the scan passes it: every byte of a buffer is looked at once per kind.
-  static constexpr std::array<char, kStopKinds> kStops = {'\r', '\n', kCtrlZ, '\0'};
-  std::size_t stop = end_;
-  for (std::size_t kind = 0; kind < kStopKinds; ++kind) {
-    std::size_t& next = nextStop_[kind];
-    if (next == kUnknown || next < begin_) {
-      const void* found = std::memchr(buffer_.get() + begin_, kStops[kind], end_ - begin_);
-      next = found == nullptr
-                 ? end_
-                 : static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
-    }
-    stop = std::min(stop, next);
+  // The stop found is the first at or after where the scan stood, so it stays right until the
+  // scan passes it: every byte of a buffer is looked at once.
+  if (nextStop_ == kUnknown || nextStop_ < begin_) {
+    nextStop_ = FindLineStop(buffer_.get(), begin_, end_);
   }
-  return stop;
+  return nextStop_;
 }
 
 bool LineReader::Fill() {
@@ -120,7 +146,7 @@ bool LineReader::Fill() {
   const std::size_t got = ReadInput(fd_, buffer_.get(), bufferSize_, path_, canWait_);
   begin_ = 0;
   end_ = got;
-  nextStop_.fill(kUnknown);
+  nextStop_ = kUnknown;
   if (got == 0) ended_ = true;
   if (sizeLimit_ >= 0 && bufferOffset_ + static_cast<off_t>(got) > sizeLimit_) {
     RaiseRunError("Input too large (over " + SizeText(sizeLimit_) + ")", path_, kExitDataErr);

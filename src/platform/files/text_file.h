@@ -7,7 +7,6 @@
 
 #include <sys/types.h>
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -97,11 +96,10 @@ class LineReader {
   FileStamp stamp_;
   std::size_t bufferSize_;          // lineReaderSettings.bufferSize when the reader was made
   std::unique_ptr<char[]> buffer_;  // bufferSize_ bytes
-  // Where the next CR, LF, Ctrl-Z and NUL lie in the buffer (end_ when none; kUnknown: not
+  // Where the next CR, LF, Ctrl-Z or NUL lies in the buffer (end_ when none; kUnknown: not
   // searched since the last fill).
-  static constexpr std::size_t kStopKinds = 4;
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-  std::array<std::size_t, kStopKinds> nextStop_{kUnknown, kUnknown, kUnknown, kUnknown};
+  std::size_t nextStop_ = kUnknown;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;    // end of file or Ctrl-Z seen

@@ -104,6 +104,42 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TabsAndHighBytes", "\t\xC9\xCD\r\n", {"\t\xC9\xCD"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Line ends are looked for many bytes at a time: each stop, and each byte close to one in value,
+// at every place of a 16-byte block and on either side of one, read whole and looked at in place.
+TEST(LineReader, EveryStopAndNoOtherByteEndsALineWhereverItFalls) {
+  struct ByteCase {
+    char byte;
+    const char* ending;  // "line": a line ends there; "dropped"; "file": the text ends; "kept"
+  };
+  const ByteCase cases[] = {{'\r', "line"},   {'\n', "line"},   {'\x1A', "file"}, {'\0', "dropped"},
+                            {'\x01', "kept"}, {'\t', "kept"},   {'\x0B', "kept"}, {'\x0C', "kept"},
+                            {'\x0E', "kept"}, {'\x19', "kept"}, {'\x1B', "kept"}, {' ', "kept"},
+                            {'\x8A', "kept"}, {'\x8D', "kept"}, {'\x9A', "kept"}, {'\xFF', "kept"}};
+  test::TempDir dir;
+  for (const ByteCase& c : cases) {
+    for (std::size_t place = 0; place < 40; ++place) {
+      const std::string before(place, 'a');
+      const std::string after(37, 'b');
+      const std::string bytes = before + c.byte + after + "\r\nlast\r\n";
+      std::vector<std::string> lines;
+      const std::string ending = c.ending;
+      if (ending == "line") lines = {before, after, "last"};
+      if (ending == "file" && place > 0) lines = {before};  // a Ctrl-Z alone makes no line
+      if (ending == "dropped") lines = {before + after, "last"};
+      if (ending == "kept") lines = {before + c.byte + after, "last"};
+      const std::string name = "byte " + std::to_string(static_cast<unsigned char>(c.byte)) +
+                               " after " + std::to_string(place);
+      auto file = dir.Write("f.txt", bytes);
+      EXPECT_EQ(ReadAll(file.string()), lines) << name;
+      LineReader reader(file.string());
+      std::vector<std::string> heads;
+      std::string_view head;
+      while (reader.ReadLineHead(head, 80)) heads.emplace_back(head);
+      EXPECT_EQ(heads, lines) << name << ", looked at in place";
+    }
+  }
+}
+
 TEST(LineReader, LineStartsAreByteOffsets) {
   test::TempDir dir;
   auto file =
