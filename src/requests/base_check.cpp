@@ -259,7 +259,8 @@ void CheckJournal(const std::string& areaDirectory, const ControlReading& contro
   }
   const JournalReading journal = ReadJournal(journalPath);
   if (!journal.whole) {
-    if (journal.size > 0) {
+    // An emptied journal is the commit of the last message of a run that had more to write.
+    if (journal.size > 0 && !journal.emptied) {
       findings.push_back({journalPath, 0,
                           Count(static_cast<long>(journal.size), "byte", "bytes") +
                               " of a journal that was never completely written; the next run "
@@ -310,7 +311,7 @@ AreaCheck CheckMessageArea(const std::string& areaDirectory) {
     return check;
   }
   const ControlReading control =
-      CheckControlFile(ResolveDosPath(areaDirectory + "\\MESSAGE.CTL"), findings);
+      CheckControlFile(ResolveDosPath(areaDirectory + kControlFileName), findings);
   check.records = control.records;
   CheckJournal(areaDirectory, control, findings);
 

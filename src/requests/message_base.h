@@ -24,6 +24,9 @@ inline constexpr int kNameWidth = 31;
 // The highest message number a base holds: a base whose last message has it is full.
 inline constexpr int kLastMessageNumber = 32767;
 
+// The control file of a message area, after the area's directory.
+inline constexpr const char* kControlFileName = "\\MESSAGE.CTL";
+
 // How long a run waits for another run's lock on the message base before it gives up (tests
 // shorten it).
 struct MessageBaseSettings {

@@ -80,8 +80,8 @@ std::string NewImage(const JournalPlan& plan, UpdateFile& journal, off_t headerL
   return bytes;
 }
 
-// An empty journal says nothing, so its removal needs no sync: a power cut that undoes it leaves
-// an empty journal. One that cannot be removed stays, empty.
+// An emptied journal says nothing, so its removal needs no sync: a power cut that undoes it leaves
+// an emptied journal. One that cannot be removed stays, emptied.
 void RemoveEmptyJournal(const std::string& path) { static_cast<void>(RemoveName(path)); }
 
 }  // namespace
@@ -90,16 +90,25 @@ std::string JournalPath(const std::string& controlPath) {
   return ParentDirectory(controlPath) + "/" + kJournalName;
 }
 
-JournalWriter::JournalWriter(const std::string& path, const JournalPlan& plan) : plan_(plan) {
-  // Normally there is none (each is removed after its commit): then it is created, and its name
-  // put on disk before anything is written that it must put back.
-  if (std::optional<UpdateFile> created = UpdateFile::CreateIfMissing(path)) {
+JournalWriter::JournalWriter(const std::string& path, const JournalPlan& plan,
+                             FileIdentity& nameOnDisk)
+    : plan_(plan) {
+  // The emptied journal of this run's last message is written over. A journal this run has not
+  // seen before, created now or by another run, gets its name put on disk before anything is
+  // written that it must put back.
+  if (std::optional<UpdateFile> there = UpdateFile::OpenIfThere(path, Access::kUpdate)) {
+    file_ = std::move(*there);
+    earlierLength_ = file_.openedLength();
+  } else if (std::optional<UpdateFile> created = UpdateFile::CreateIfMissing(path)) {
     file_ = std::move(*created);
-    SyncDirectory(ParentDirectory(path));
   } else {
-    file_ = UpdateFile(path, Access::kUpdate);
+    file_ = UpdateFile(path, Access::kUpdate);  // another run's, created meanwhile
+    earlierLength_ = file_.openedLength();
   }
-  file_.Truncate(0);
+  if (file_.identity() != nameOnDisk) {
+    SyncDirectory(ParentDirectory(path));
+    nameOnDisk = file_.identity();
+  }
   pending_ = Header(plan_);
   headerLength_ = static_cast<off_t>(pending_.size());
   plan_.textLength = 0;
@@ -128,6 +137,8 @@ void JournalWriter::Finish() {
   trailer.append(kEndMagic, 8);
   pending_ += trailer;
   FlushText();
+  // A journal is whole only at its exact length: the rest of a longer one before it goes.
+  if (earlierLength_ > written_) file_.Truncate(written_);
   file_.Sync();
 }
 
@@ -147,9 +158,14 @@ void JournalWriter::CopyTextTo(UpdateFile& file) {
 
 void JournalWriter::Empty() {
   pending_.clear();
-  file_.Truncate(0);
+  // Its magic zeroed, a journal says nothing: one sector written in place, no length changed.
+  file_.WriteAt(0, std::string(sizeof kMagic - 1, '\0'));
   file_.Sync();
   file_.Close();
+}
+
+void JournalWriter::Discard() {
+  Empty();
   RemoveEmptyJournal(file_.path());
 }
 
@@ -159,9 +175,9 @@ JournalReading ReadJournal(const std::string& path) {
   if (!opened) return reading;  // normally there is none
   UpdateFile& file = *opened;
   reading.size = file.openedLength();
-  if (reading.size == 0) return reading;
-  if (reading.size < kFixedHeader + kTrailer) return reading;
   const std::string fixed = file.ReadAt(0, static_cast<std::size_t>(kFixedHeader));
+  reading.emptied = AllZero(fixed.substr(0, sizeof kMagic - 1));
+  if (reading.emptied || reading.size < kFixedHeader + kTrailer) return reading;
   const std::string trailer =
       file.ReadAt(reading.size - kTrailer, static_cast<std::size_t>(kTrailer));
   if (fixed.size() != static_cast<std::size_t>(kFixedHeader) ||
@@ -300,6 +316,10 @@ void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, Re
   journal.Sync();
   journal.Close();
   RemoveEmptyJournal(journalPath);
+}
+
+void RemoveEmptiedJournal(const std::string& path) {
+  if (ReadJournal(path).emptied) RemoveEmptyJournal(path);
 }
 
 }  // namespace telvo

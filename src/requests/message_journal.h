@@ -37,28 +37,34 @@ struct JournalPlan {
 std::string JournalPath(const std::string& controlPath);
 
 // A journal being written, then applied, then emptied; for one message, under the base's lock.
+// The file stays between the messages of a run, emptied, and is written over by the next: only
+// its first message creates it and puts its name on disk (RemoveEmptiedJournal removes it).
 class JournalWriter {
  public:
-  // Opens the journal at path, creating it when missing (and putting its directory entry on
-  // disk), cuts it to empty and starts it with plan's header. Raises the RunError of a failure.
-  JournalWriter(const std::string& path, const JournalPlan& plan);
-  JournalWriter(const JournalWriter&) = delete;
-  JournalWriter& operator=(const JournalWriter&) = delete;
-
+  // Opens the journal at path, creating it when missing, and starts it with plan's header, over
+  // whatever an emptied journal held. nameOnDisk is the journal whose directory entry this run put
+  // on disk: when the journal opened is another (or was just created), its directory is synced
+  // first and nameOnDisk becomes it. Raises the RunError of a failure.
+  JournalWriter(const std::string& path, const JournalPlan& plan, FileIdentity& nameOnDisk);
   // Adds bytes to the message's text (buffered).
   void Write(std::string_view bytes);
-  // Ends the journal with its trailer and puts it on disk: from now on the base may change, as
-  // the journal can put it back. Sets the plan's textLength.
+  // Ends the journal with its trailer, cuts off what an earlier, longer journal left after it, and
+  // puts it on disk: from now on the base may change, as the journal can put it back. Sets the
+  // plan's textLength.
   void Finish();
   // Copies the text, which Finish has put on disk, into file from the plan's appendAt on.
   void CopyTextTo(UpdateFile& file);
-  // Empties the journal on disk: the commit point of the message (before Finish: nothing of the
-  // base has changed and the half-written journal is dropped); then removes it, so that the area
-  // holds no journal between messages. Raises the RunError of a failure to empty it.
+  // Empties the journal on disk, its first 8 bytes zeroed (see JournalReading::emptied): the
+  // commit point of the message (before Finish: nothing of the base has changed and the
+  // half-written journal is dropped). The file stays for the run's next message. Raises the
+  // RunError of a failure to empty it.
   void Empty();
+  // Empties the journal on disk and removes it: for a message that fails before Finish, which
+  // changed nothing of the base.
+  void Discard();
 
-  // The plan it was made with (textLength counts the text written so far); which file it is (empty
-  // for a journal it created); its Linux path.
+  // The plan it was made with (textLength counts the text written so far); which file it is; its
+  // Linux path.
   const JournalPlan& plan() const { return plan_; }
   FileIdentity identity() const { return file_.identity(); }
   const std::string& path() const { return file_.path(); }
@@ -68,21 +74,29 @@ class JournalWriter {
   UpdateFile file_;
   JournalPlan plan_;
   off_t headerLength_ = 0;
-  off_t written_ = 0;  // bytes of the journal on file so far
+  off_t written_ = 0;        // bytes of the journal on file so far
+  off_t earlierLength_ = 0;  // the file's length when opened: an emptied journal's bytes
   std::string pending_;
   std::uint64_t crc_ = 0;
 };
 
 // What a run finds in the journal of an area.
 struct JournalReading {
-  bool whole = false;  // a journal left by a run that ended before its message was whole
-  off_t size = 0;      // the journal's length (0 when it is missing or empty)
-  JournalPlan plan;    // when whole
+  bool whole = false;    // a journal left by a run that ended before its message was whole
+  off_t size = 0;        // the journal's length (0 when it is missing or empty)
+  bool emptied = false;  // empty, or its first 8 bytes zero: the commit of its last message
+  JournalPlan plan;      // when whole
 };
 
-// Reads the journal at path (missing or empty: nothing; a journal that was never completely
+// Reads the journal at path (missing or emptied: nothing; a journal that was never completely
 // written, which a run ignores: whole false with its size). Raises the RunError of a failed read.
 JournalReading ReadJournal(const std::string& path);
+
+// Removes the journal at path when it is emptied (or not there); one that is not stays. For the
+// end of a run, under the base's lock: the emptied journal between its messages goes, so that
+// the area holds no journal while no run is writing. Its removal needs no sync (an emptied
+// journal says nothing). Raises the RunError of a failed read.
+void RemoveEmptiedJournal(const std::string& path);
 
 // Whether the files are as the run of a whole journal could have left them: MESSAGE.CTL at
 // controlPath no shorter than before and at most the journal's record longer; the message file at

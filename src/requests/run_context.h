@@ -1,11 +1,13 @@
 // The run context: the one record of the run that the subsystems share.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/files/text_file.h"
 #include "requests/host_cache.h"
 
 namespace telvo {
@@ -48,6 +50,9 @@ struct RunContext {
   int messageNumber = 0;
   // The notices of the requests given so far: each is given once a run.
   std::set<std::string> noticesGiven;
+  // The journals of the message areas this run wrote into, by their MESSAGE.CTL's DOS path: the
+  // journal whose name this run put on disk. Each stays, emptied, until the run's end.
+  std::map<std::string, FileIdentity> journals;
   // Unfinished messages of dead runs that were rolled back: (words, path) for the closing report.
   std::vector<std::pair<std::string, std::string>> repairs;
   // Dry run: what the messages it has shown would have added, so that the next one follows them

@@ -208,14 +208,15 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
   run.hostFiles.lastMessageFile = {};  // until this message is whole
   const std::string journalPath = JournalPath(control.path());
   JournalWriter journal(journalPath,
-                        PlanMessage(number, MessageRecord(number, fields), controlLength, point));
+                        PlanMessage(number, MessageRecord(number, fields), controlLength, point),
+                        run.journals[messageDir + kControlFileName]);
   bool journalWhole = false;
   bool fileTouched = point.exists;  // a file it creates counts once it is created
   const auto rollBack = [&](RunError* error) {
     std::optional<RunError> failure = journalWhole ? Attempt([&] {
       RollBackMessage(journalPath, journal.plan(), control, messagePath, fileTouched);
     })
-                                                   : Attempt([&] { journal.Empty(); });
+                                                   : Attempt([&] { journal.Discard(); });
     // A journal that was never whole changed nothing: only a failed roll-back is worth a word.
     if (journalWhole && failure && error) AddRollBackFailure(*error, *failure);
   };
@@ -353,7 +354,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
 
   // The lock is held from reading the last record until the message is whole, so that two runs
   // neither take the same number nor mix their texts. Nothing is printed while it is held.
-  RecordFile control(messageDir + "\\MESSAGE.CTL", /*mustExist=*/true);
+  RecordFile control(messageDir + kControlFileName, /*mustExist=*/true);
   if (!control.regular()) RefuseBase("MESSAGE.CTL is not a regular file", control.path());
   LockOrRaise(control);
   if (run.dryRun) {
@@ -390,6 +391,20 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
   }
   ShowReport(run.messageNumber, fields.sender, fields.receiver, targetAddress);
   GiveRequestNotices(run, notices);
+}
+
+void RemoveRunJournals(RunContext& run) {
+  for (const auto& [controlDosPath, nameOnDisk] : run.journals) {
+    try {
+      RecordFile control(controlDosPath, /*mustExist=*/true);
+      if (!control.regular() || !control.LockExclusive(0)) continue;
+      RemoveEmptiedJournal(JournalPath(control.path()));
+      control.Close();
+    } catch (const RunError&) {
+      // The emptied journal stays: it says nothing.
+    }
+  }
+  run.journals.clear();
 }
 
 }  // namespace telvo

@@ -106,6 +106,7 @@ void RunCommandLine(RunContext& run) {
       }
       break;
   }
+  RemoveRunJournals(run);
   RaiseIfStopped();
   DELAY(2000);
 }

@@ -54,7 +54,8 @@ void LeaveJournalOf48(const SampleHost& host) {
   plan.record[1] = 48;
   plan.messageLength = static_cast<off_t>(fs::file_size(Mes5(host)));
   plan.appendAt = plan.messageLength;
-  JournalWriter journal(Journal(host), plan);
+  FileIdentity nameOnDisk;
+  JournalWriter journal(Journal(host), plan, nameOnDisk);
   journal.Write(text);
   journal.Finish();
   WriteBytes(Mes5(host), ReadBytes(Mes5(host)) + text.substr(0, 9));
@@ -196,6 +197,20 @@ std::vector<CheckCase> Cases() {
                     "written; the next run ignores it\n" +
                     "Message area 01 (" + Main(host) + "): 47 records, whole, 1 note\n" +
                     "Checked 1 message area: whole, 1 note\n";
+           }},
+      {.name = "EmptiedJournalBetweenMessagesSaysNothing",
+       .prepare =
+           [](const SampleHost& host) {
+             WriteBytes(Journal(host), std::string(8, '\0') + "\x01\0\0\0" + std::string(400, 'x'));
+           },
+       .args =
+           [](const SampleHost&) {
+             return std::vector<std::string>{"--check", "01"};
+           },
+       .out =
+           [](const SampleHost& host) {
+             return "Message area 01 (" + Main(host) + "): 47 records, whole\n" +
+                    "Checked 1 message area: whole\n";
            }},
       {.name = "ControlCharactersOfAPathAsGlyphs",
        .prepare =

@@ -156,7 +156,8 @@ void LeaveAnUnfinishedMessage(SampleHost& host) {
   plan.controlLength = static_cast<off_t>(fs::file_size(host.area() / "MESSAGE.CTL"));
   plan.messageLength = static_cast<off_t>(before.size());
   plan.appendAt = plan.messageLength;
-  JournalWriter journal((host.area() / kJournalName).string(), plan);
+  FileIdentity nameOnDisk;
+  JournalWriter journal((host.area() / kJournalName).string(), plan, nameOnDisk);
   journal.Write(kLeftover + "ord was written\r\n");
   journal.Finish();
   WriteBytes(file, before + kLeftover);

@@ -546,6 +546,21 @@ TEST_F(MessageBaseE2e, ALeftoverOfADeadRunIsCutBackAndSaidSo) {
   EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
 }
 
+// Between its messages a run keeps its journal, emptied in place; a run that dies there leaves it
+// so. The next run writes over it and removes it at its end.
+TEST_F(MessageBaseE2e, AnEmptiedJournalLeftBetweenMessagesIsWrittenOverAndRemoved) {
+  SampleHost host;
+  const fs::path journal = host.area() / "TELVO.JNL";
+  WriteBytes(journal, std::string(8, '\0') + std::string(2000, 'x'));
+  const Ended ended = RunOn(host, {"NOW", "123/045", "123/046"});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_EQ(ended.err, "");
+  const BaseReading base = ReadBase(host.area());
+  EXPECT_TRUE(base.problems.empty());
+  EXPECT_EQ(base.numbers.back(), 49);
+  EXPECT_FALSE(fs::exists(journal));
+}
+
 TEST_F(MessageBaseE2e, ALeftoverWithoutAJournalIsRefusedNotCut) {
   SampleHost host;
   const fs::path file = host.area() / "GTMSGS" / "00005.MES";

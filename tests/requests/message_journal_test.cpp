@@ -4,6 +4,7 @@
 // anything is written; a new message always starts a line.
 #include "requests/message_journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +90,8 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
   HostFiles host;
   const std::string journalPath = (host.area() / kJournalName).string();
   {
-    JournalWriter journal(journalPath, PlanOf(reference));
+    FileIdentity nameOnDisk;
+    JournalWriter journal(journalPath, PlanOf(reference), nameOnDisk);
     journal.Write(TextOf(reference));
     journal.Finish();
   }
@@ -106,6 +108,8 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
     ASSERT_EQ(run.repairs.size(), 1u);
     EXPECT_TRUE(run.repairs[0].first.starts_with("Cut back an unfinished message #48 ("))
         << run.repairs[0].first;
+    EXPECT_TRUE(ReadJournal(journalPath).emptied);  // kept for the run's next message
+    RemoveRunJournals(run);
     EXPECT_FALSE(fs::exists(journalPath));
   } else {
     const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
@@ -160,7 +164,8 @@ TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
   host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
   const std::string journalPath = (host.area() / kJournalName).string();
   {
-    JournalWriter journal(journalPath, PlanOf(reference));
+    FileIdentity nameOnDisk;
+    JournalWriter journal(journalPath, PlanOf(reference), nameOnDisk);
     journal.Write(TextOf(reference));
     journal.Finish();
   }
@@ -179,13 +184,55 @@ TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
   EXPECT_TRUE(run.repairs.empty());
 }
 
+// A journal written over an emptied, longer one is whole at its own length; emptied in place it
+// says nothing, and it is removed at the run's end only when the base's lock is free.
+TEST(LeftJournal, WrittenOverALongerEmptiedOneAndRemovedOnlyUnderTheLock) {
+  const Reference reference = CleanRun();
+  HostFiles host;
+  const std::string journalPath = (host.area() / kJournalName).string();
+  test::WriteBytes(journalPath, std::string(8, '\0') + std::string(5000, 'x'));
+  FileIdentity nameOnDisk;
+  {
+    JournalWriter journal(journalPath, PlanOf(reference), nameOnDisk);
+    journal.Write(TextOf(reference));
+    journal.Finish();
+    const JournalReading reading = ReadJournal(journalPath);
+    EXPECT_TRUE(reading.whole);
+    EXPECT_EQ(reading.plan.textLength, static_cast<off_t>(TextOf(reference).size()));
+    journal.Empty();
+  }
+  const JournalReading emptied = ReadJournal(journalPath);
+  EXPECT_FALSE(emptied.whole);
+  EXPECT_TRUE(emptied.emptied);
+  EXPECT_GT(emptied.size, 0);
+
+  RunContext run = MakeRun(host);
+  run.journals[run.hostDir + "\\MAIN" + kControlFileName] = nameOnDisk;
+  {
+    const int other = open((host.area() / "MESSAGE.CTL").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
+    RemoveRunJournals(run);
+    EXPECT_TRUE(fs::exists(journalPath)) << "removed while another run held the lock";
+    close(other);
+  }
+  run.journals[run.hostDir + "\\MAIN" + kControlFileName] = nameOnDisk;
+  RemoveRunJournals(run);
+  EXPECT_FALSE(fs::exists(journalPath));
+  EXPECT_TRUE(run.journals.empty());
+}
+
 TEST(LeftJournal, ReadsBackWhatWasWritten) {
   const Reference reference = CleanRun();
   HostFiles host;
   const std::string journalPath = (host.area() / kJournalName).string();
   const JournalPlan plan = PlanOf(reference);
   {
-    JournalWriter journal(journalPath, plan);
+    FileIdentity nameOnDisk;
+    JournalWriter journal(journalPath, plan, nameOnDisk);
     journal.Write(TextOf(reference));
     journal.Finish();
     EXPECT_EQ(journal.plan().textLength, static_cast<off_t>(TextOf(reference).size()));
@@ -218,7 +265,8 @@ TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
   plan.controlLength = 5 * 128;
   plan.createsMessageFile = true;
   {
-    JournalWriter journal((host.area() / kJournalName).string(), plan);
+    FileIdentity nameOnDisk;
+    JournalWriter journal((host.area() / kJournalName).string(), plan, nameOnDisk);
     journal.Write(reference.MessageBytes("00006.MES"));
     journal.Finish();
   }

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   run.mode = requestText.empty() ? telvo::RunMode::kPlain : telvo::RunMode::kText;
   try {
     for (int i = 0; i < count; ++i) telvo::SendRequest(run, target, requestText);
+    telvo::RemoveRunJournals(run);
   } catch (const telvo::RunError& error) {
     std::fprintf(stderr, "telvo_one_request: %s\n", telvo::ReportText(error).c_str());
     return error.status;
