@@ -91,12 +91,15 @@ std::string JournalPath(const std::string& controlPath) {
 }
 
 JournalWriter::JournalWriter(const std::string& path, const JournalPlan& plan,
-                             FileIdentity& nameOnDisk)
+                             FileIdentity& nameOnDisk, std::optional<UpdateFile> opened)
     : plan_(plan) {
   // The emptied journal of this run's last message is written over. A journal this run has not
   // seen before, created now or by another run, gets its name put on disk before anything is
   // written that it must put back.
-  if (std::optional<UpdateFile> there = UpdateFile::OpenIfThere(path, Access::kUpdate)) {
+  if (opened && opened->isOpen()) {
+    file_ = std::move(*opened);
+    earlierLength_ = file_.openedLength();
+  } else if (std::optional<UpdateFile> there = UpdateFile::OpenIfThere(path, Access::kUpdate)) {
     file_ = std::move(*there);
     earlierLength_ = file_.openedLength();
   } else if (std::optional<UpdateFile> created = UpdateFile::CreateIfMissing(path)) {
@@ -170,10 +173,13 @@ void JournalWriter::Discard() {
 }
 
 JournalReading ReadJournal(const std::string& path) {
-  JournalReading reading;
   std::optional<UpdateFile> opened = UpdateFile::OpenIfThere(path, Access::kRead);
-  if (!opened) return reading;  // normally there is none
-  UpdateFile& file = *opened;
+  if (!opened) return JournalReading{};  // normally there is none
+  return ReadJournal(*opened);
+}
+
+JournalReading ReadJournal(UpdateFile& file) {
+  JournalReading reading;
   reading.size = file.openedLength();
   const std::string fixed = file.ReadAt(0, static_cast<std::size_t>(kFixedHeader));
   reading.emptied = AllZero(fixed.substr(0, sizeof kMagic - 1));

@@ -44,8 +44,11 @@ class JournalWriter {
   // Opens the journal at path, creating it when missing, and starts it with plan's header, over
   // whatever an emptied journal held. nameOnDisk is the journal whose directory entry this run put
   // on disk: when the journal opened is another (or was just created), its directory is synced
-  // first and nameOnDisk becomes it. Raises the RunError of a failure.
-  JournalWriter(const std::string& path, const JournalPlan& plan, FileIdentity& nameOnDisk);
+  // first and nameOnDisk becomes it. opened, when open, is the journal at path, opened for update
+  // under the same lock (ReadJournal's), taken over instead of opening it again. Raises the
+  // RunError of a failure.
+  JournalWriter(const std::string& path, const JournalPlan& plan, FileIdentity& nameOnDisk,
+                std::optional<UpdateFile> opened = std::nullopt);
   // Adds bytes to the message's text (buffered).
   void Write(std::string_view bytes);
   // Ends the journal with its trailer, cuts off what an earlier, longer journal left after it, and
@@ -91,6 +94,8 @@ struct JournalReading {
 // Reads the journal at path (missing or emptied: nothing; a journal that was never completely
 // written, which a run ignores: whole false with its size). Raises the RunError of a failed read.
 JournalReading ReadJournal(const std::string& path);
+// The same for a journal open for reading (from its start; the file stays open).
+JournalReading ReadJournal(UpdateFile& file);
 
 // Removes the journal at path when it is emptied (or not there); one that is not stays. For the
 // end of a run, under the base's lock: the emptied journal between its messages goes, so that

@@ -150,11 +150,21 @@ struct LeftMessage {
 // Under the lock: a whole journal left by a dead run, checked against the files. A real run puts
 // the base back from it; a dry run only tells. A journal the files disagree with refuses the base,
 // changing nothing; a journal that was never completely written changed nothing and is ignored.
+// A real run passes journal: the journal, when there and not put back, is left open in it for
+// update, for the journal writer.
 std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::string& messageDir,
-                                               bool dryRun) {
+                                               std::optional<UpdateFile>* journal) {
+  const bool dryRun = journal == nullptr;
   const std::string journalPath = JournalPath(control.path());
-  JournalReading left = ReadJournal(journalPath);
-  if (!left.whole) return std::nullopt;
+  std::optional<UpdateFile> opened =
+      UpdateFile::OpenIfThere(journalPath, dryRun ? Access::kRead : Access::kUpdate);
+  if (!opened) return std::nullopt;  // normally there is none
+  JournalReading left = ReadJournal(*opened);
+  if (!left.whole) {
+    if (!dryRun) *journal = std::move(opened);
+    return std::nullopt;
+  }
+  opened.reset();
   LeftMessage message;
   message.plan = std::move(left.plan);
   message.messagePath = ResolveDosPath(MessagePath(messageDir, message.plan.messageFileName));
@@ -192,11 +202,12 @@ JournalPlan PlanMessage(int number, const Record& record, off_t controlLength,
 // The message, whole or not at all: its plan and text in the journal, on disk; then the text in
 // the message file, on disk; then the record, on disk; then the journal emptied on disk, which is
 // the commit point. On any failure the base is put back from the journal, and a roll-back that
-// fails is reported after the error (the journal then stays for the next run). True when the
-// copied text reads as UTF-8 with characters beyond ASCII.
+// fails is reported after the error (the journal then stays for the next run). journalFile is the
+// area's journal as TakeBackLeftMessage left it open, if there is one. True when the copied text
+// reads as UTF-8 with characters beyond ASCII.
 bool EnterMessage(RunContext& run, int number, off_t controlLength, const MessageFields& fields,
                   const std::string& messageDir, std::optional<LineReader>& source,
-                  RecordFile& control) {
+                  RecordFile& control, std::optional<UpdateFile> journalFile) {
   const std::string fileName = MessageFileName(number);
   struct stat named {};
   const std::string messagePath = ResolveDosPath(MessagePath(messageDir, fileName), named);
@@ -209,7 +220,7 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
   const std::string journalPath = JournalPath(control.path());
   JournalWriter journal(journalPath,
                         PlanMessage(number, MessageRecord(number, fields), controlLength, point),
-                        run.journals[messageDir + kControlFileName]);
+                        run.journals[messageDir + kControlFileName], std::move(journalFile));
   bool journalWhole = false;
   bool fileTouched = point.exists;  // a file it creates counts once it is created
   const auto rollBack = [&](RunError* error) {
@@ -261,7 +272,7 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
 // beyond ASCII.
 bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::string& messageDir,
                        std::optional<LineReader>& source, RecordFile& control) {
-  const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, true);
+  const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, nullptr);
   const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, run.messageNumber, controlLength);
   const std::string fileName = MessageFileName(number);
@@ -369,14 +380,16 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
     GiveRequestNotices(run, notices);
     return;
   }
-  const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, false);
+  std::optional<UpdateFile> journal;
+  const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, &journal);
   if (left) ShowRepair(left->plan.number, left->plan.messageFileName);
   // Asked once a message: when the lock was taken, or as the roll-back left it.
   const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, 0, controlLength);
   bool readsAsUtf8 = false;
   try {
-    readsAsUtf8 = EnterMessage(run, number, controlLength, fields, messageDir, source, control);
+    readsAsUtf8 = EnterMessage(run, number, controlLength, fields, messageDir, source, control,
+                               std::move(journal));
   } catch (RunError& error) {
     AsUnreadableOwnText(error, source, own);
     throw;

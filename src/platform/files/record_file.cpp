@@ -34,22 +34,36 @@ RecordFile::RecordFile(const std::string& dosPath, bool mustExist) : mustExist_(
   path_ = ResolveDosPath(dosPath, named);
   // Something that is not a regular file is never opened: a FIFO would hold the run.
   regular_ = named.st_mode == 0 || S_ISREG(named.st_mode);
-  if (regular_) Open();
+  if (!regular_) return;
+  Open(named.st_mode == 0 ? nullptr : &named);
 }
 
-void RecordFile::Open() {
+void RecordFile::Open(const struct stat* named) {
   if (!mustExist_) {
     fd_ = OpenForUpdate(path_, created_);
   } else {
     // O_NONBLOCK: a FIFO in its place is opened at once, to be refused, not waited on.
     fd_ = OpenUnlessStopped(path_, O_RDWR | O_NONBLOCK | O_CLOEXEC);
   }
-  if (fd_ >= 0) return;
+  if (fd_ >= 0) {
+    // Which file it is: as the name's status said just before, else asked of the open file. Should
+    // the name have named another file by the time it was opened, the lock's check finds that the
+    // name and this file disagree, and opens it again.
+    struct stat open {};
+    if (named != nullptr && !created_) {
+      open = *named;
+    } else if (fstat(fd_, &open) != 0) {
+      RaiseErrno(errno, path_, false);
+    }
+    device_ = open.st_dev;
+    inode_ = open.st_ino;
+    return;
+  }
   if (errno != ENOENT) RaiseErrno(errno, path_, true);
   // A link to nothing, or a missing directory, is reported as such; a missing file has no records.
-  struct stat named {};
+  struct stat link {};
   struct stat directory {};
-  if (lstat(path_.c_str(), &named) == 0 || stat(ParentDirectory(path_).c_str(), &directory) != 0) {
+  if (lstat(path_.c_str(), &link) == 0 || stat(ParentDirectory(path_).c_str(), &directory) != 0) {
     RaiseMissing(path_);
   }
   // No file: no records. The base needs its one record first.
@@ -85,7 +99,7 @@ bool RecordFile::LockExclusive(int timeoutMs) {
       if (StillNamedByPath()) return true;
       close(fd_);
       fd_ = -1;
-      Open();
+      Open(nullptr);
       continue;
     }
     const int err = errno;
@@ -98,12 +112,14 @@ bool RecordFile::LockExclusive(int timeoutMs) {
 }
 
 bool RecordFile::StillNamedByPath() {
-  struct stat open {};
+  // Under the lock: when the name still names the open file, its status is the file's, length
+  // included.
   struct stat named {};
-  if (fstat(fd_, &open) != 0) RaiseErrno(errno, path_, false);
-  lockedLength_ = open.st_size;
-  return stat(path_.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+  if (stat(path_.c_str(), &named) != 0 || named.st_dev != device_ || named.st_ino != inode_) {
+    return false;
+  }
+  lockedLength_ = named.st_size;
+  return true;
 }
 
 off_t RecordFile::Length() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -63,12 +64,15 @@ class RecordFile {
   const std::string& path() const { return path_; }
 
  private:
-  void Open();
+  // Opens path_; named is the name's status just asked (nullptr: ask the open file).
+  void Open(const struct stat* named);
   bool StillNamedByPath();
   void ReleaseStops();
   std::string path_;
   bool mustExist_ = false;
   int fd_ = -1;
+  dev_t device_ = 0;  // which file fd_ is
+  ino_t inode_ = 0;
   bool created_ = false;
   bool regular_ = true;
   off_t lockedLength_ = 0;
