@@ -91,27 +91,27 @@ std::string JournalPath(const std::string& controlPath) {
 }
 
 JournalWriter::JournalWriter(const std::string& path, const JournalPlan& plan,
-                             FileIdentity& nameOnDisk, std::optional<UpdateFile> opened)
+                             std::optional<UpdateFile> opened)
     : plan_(plan) {
-  // The emptied journal of this run's last message is written over. A journal this run has not
-  // seen before, created now or by another run, gets its name put on disk before anything is
-  // written that it must put back.
+  // An emptied journal is written over. A journal's name is on disk once its creator has synced
+  // the directory, which every creator does before it writes anything into it: so a journal just
+  // created, or one still empty (its creator may have died before that sync), gets its name put
+  // on disk now, before anything is written that it must put back.
+  bool created = false;
   if (opened && opened->isOpen()) {
     file_ = std::move(*opened);
     earlierLength_ = file_.openedLength();
   } else if (std::optional<UpdateFile> there = UpdateFile::OpenIfThere(path, Access::kUpdate)) {
     file_ = std::move(*there);
     earlierLength_ = file_.openedLength();
-  } else if (std::optional<UpdateFile> created = UpdateFile::CreateIfMissing(path)) {
-    file_ = std::move(*created);
+  } else if (std::optional<UpdateFile> made = UpdateFile::CreateIfMissing(path)) {
+    file_ = std::move(*made);
+    created = true;
   } else {
     file_ = UpdateFile(path, Access::kUpdate);  // another run's, created meanwhile
     earlierLength_ = file_.openedLength();
   }
-  if (file_.identity() != nameOnDisk) {
-    SyncDirectory(ParentDirectory(path));
-    nameOnDisk = file_.identity();
-  }
+  if (created || earlierLength_ == 0) SyncDirectory(ParentDirectory(path));
   pending_ = Header(plan_);
   headerLength_ = static_cast<off_t>(pending_.size());
   plan_.textLength = 0;

@@ -38,16 +38,15 @@ std::string JournalPath(const std::string& controlPath);
 
 // A journal being written, then applied, then emptied; for one message, under the base's lock.
 // The file stays between the messages of a run, emptied, and is written over by the next: only
-// its first message creates it and puts its name on disk (RemoveEmptiedJournal removes it).
+// the first message creates it and puts its name on disk (RemoveEmptiedJournal removes it).
 class JournalWriter {
  public:
   // Opens the journal at path, creating it when missing, and starts it with plan's header, over
-  // whatever an emptied journal held. nameOnDisk is the journal whose directory entry this run put
-  // on disk: when the journal opened is another (or was just created), its directory is synced
-  // first and nameOnDisk becomes it. opened, when open, is the journal at path, opened for update
-  // under the same lock (ReadJournal's), taken over instead of opening it again. Raises the
-  // RunError of a failure.
-  JournalWriter(const std::string& path, const JournalPlan& plan, FileIdentity& nameOnDisk,
+  // whatever an emptied journal held. A journal it creates, or finds empty, has its directory
+  // synced first, so that its name is on disk before anything it must put back is written.
+  // opened, when open, is the journal at path, opened for update under the same lock (to be read
+  // first), taken over instead of opening it again. Raises the RunError of a failure.
+  JournalWriter(const std::string& path, const JournalPlan& plan,
                 std::optional<UpdateFile> opened = std::nullopt);
   // Adds bytes to the message's text (buffered).
   void Write(std::string_view bytes);

@@ -1,13 +1,11 @@
 // The run context: the one record of the run that the subsystems share.
 #pragma once
 
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/files/text_file.h"
 #include "requests/host_cache.h"
 
 namespace telvo {
@@ -50,9 +48,9 @@ struct RunContext {
   int messageNumber = 0;
   // The notices of the requests given so far: each is given once a run.
   std::set<std::string> noticesGiven;
-  // The journals of the message areas this run wrote into, by their MESSAGE.CTL's DOS path: the
-  // journal whose name this run put on disk. Each stays, emptied, until the run's end.
-  std::map<std::string, FileIdentity> journals;
+  // The message areas this run wrote into, by their MESSAGE.CTL's DOS path: each area's journal
+  // stays, emptied, between the run's messages, until the run's end removes it.
+  std::set<std::string> journalAreas;
   // Unfinished messages of dead runs that were rolled back: (words, path) for the closing report.
   std::vector<std::pair<std::string, std::string>> repairs;
   // Dry run: what the messages it has shown would have added, so that the next one follows them

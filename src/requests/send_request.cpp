@@ -220,7 +220,8 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
   const std::string journalPath = JournalPath(control.path());
   JournalWriter journal(journalPath,
                         PlanMessage(number, MessageRecord(number, fields), controlLength, point),
-                        run.journals[messageDir + kControlFileName], std::move(journalFile));
+                        std::move(journalFile));
+  run.journalAreas.insert(messageDir + kControlFileName);
   bool journalWhole = false;
   bool fileTouched = point.exists;  // a file it creates counts once it is created
   const auto rollBack = [&](RunError* error) {
@@ -407,7 +408,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
 }
 
 void RemoveRunJournals(RunContext& run) {
-  for (const auto& [controlDosPath, nameOnDisk] : run.journals) {
+  for (const std::string& controlDosPath : run.journalAreas) {
     try {
       RecordFile control(controlDosPath, /*mustExist=*/true);
       if (!control.regular() || !control.LockExclusive(0)) continue;
@@ -417,7 +418,7 @@ void RemoveRunJournals(RunContext& run) {
       // The emptied journal stays: it says nothing.
     }
   }
-  run.journals.clear();
+  run.journalAreas.clear();
 }
 
 }  // namespace telvo

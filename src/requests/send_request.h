@@ -24,13 +24,13 @@ namespace telvo {
 // Of run it reads dryRun, the start-up fields (ownDir, hostDir, versionText), mode and textFile,
 // and it writes messageDir (the message area GTMDIR.BBS names), ownAddress, boardName and
 // sysopName (as the host files give them), messageNumber (the message written, or the dry run's
-// last shown), hostFiles, journals, noticesGiven, repairs and the dry run's fields.
+// last shown), hostFiles, journalAreas, noticesGiven, repairs and the dry run's fields.
 void SendRequest(RunContext& run, const std::string& targetAddress, const std::string& requestText);
 
 // For the end of a run that sent requests: removes the emptied journal its messages left beside
-// each MESSAGE.CTL (run.journals), under the base's lock when that is free at once; with the lock
-// held by another run, or on any error, the emptied journal stays (it says nothing, and a later
-// run removes it). Clears run.journals.
+// each MESSAGE.CTL (run.journalAreas), under the base's lock when that is free at once; with the
+// lock held by another run, or on any error, the emptied journal stays (it says nothing, and a
+// later run removes it). Clears run.journalAreas.
 void RemoveRunJournals(RunContext& run);
 
 }  // namespace telvo

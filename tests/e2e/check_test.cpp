@@ -54,8 +54,7 @@ void LeaveJournalOf48(const SampleHost& host) {
   plan.record[1] = 48;
   plan.messageLength = static_cast<off_t>(fs::file_size(Mes5(host)));
   plan.appendAt = plan.messageLength;
-  FileIdentity nameOnDisk;
-  JournalWriter journal(Journal(host), plan, nameOnDisk);
+  JournalWriter journal(Journal(host), plan);
   journal.Write(text);
   journal.Finish();
   WriteBytes(Mes5(host), ReadBytes(Mes5(host)) + text.substr(0, 9));

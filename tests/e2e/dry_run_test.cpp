@@ -156,8 +156,7 @@ void LeaveAnUnfinishedMessage(SampleHost& host) {
   plan.controlLength = static_cast<off_t>(fs::file_size(host.area() / "MESSAGE.CTL"));
   plan.messageLength = static_cast<off_t>(before.size());
   plan.appendAt = plan.messageLength;
-  FileIdentity nameOnDisk;
-  JournalWriter journal((host.area() / kJournalName).string(), plan, nameOnDisk);
+  JournalWriter journal((host.area() / kJournalName).string(), plan);
   journal.Write(kLeftover + "ord was written\r\n");
   journal.Finish();
   WriteBytes(file, before + kLeftover);

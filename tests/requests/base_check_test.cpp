@@ -81,8 +81,7 @@ void WriteJournalOf13(const HostFiles& host) {
   std::copy(record.begin(), record.end(), plan.record.begin());
   plan.messageLength = static_cast<off_t>(fs::file_size(host.messages() / "00002.MES"));
   plan.appendAt = plan.messageLength;
-  FileIdentity nameOnDisk;
-  JournalWriter journal(JournalPath(host.control().string()), plan, nameOnDisk);
+  JournalWriter journal(JournalPath(host.control().string()), plan);
   journal.Write(Text(13));
   journal.Finish();
 }

@@ -90,8 +90,7 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
   HostFiles host;
   const std::string journalPath = (host.area() / kJournalName).string();
   {
-    FileIdentity nameOnDisk;
-    JournalWriter journal(journalPath, PlanOf(reference), nameOnDisk);
+    JournalWriter journal(journalPath, PlanOf(reference));
     journal.Write(TextOf(reference));
     journal.Finish();
   }
@@ -164,8 +163,7 @@ TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
   host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
   const std::string journalPath = (host.area() / kJournalName).string();
   {
-    FileIdentity nameOnDisk;
-    JournalWriter journal(journalPath, PlanOf(reference), nameOnDisk);
+    JournalWriter journal(journalPath, PlanOf(reference));
     journal.Write(TextOf(reference));
     journal.Finish();
   }
@@ -191,9 +189,8 @@ TEST(LeftJournal, WrittenOverALongerEmptiedOneAndRemovedOnlyUnderTheLock) {
   HostFiles host;
   const std::string journalPath = (host.area() / kJournalName).string();
   test::WriteBytes(journalPath, std::string(8, '\0') + std::string(5000, 'x'));
-  FileIdentity nameOnDisk;
   {
-    JournalWriter journal(journalPath, PlanOf(reference), nameOnDisk);
+    JournalWriter journal(journalPath, PlanOf(reference));
     journal.Write(TextOf(reference));
     journal.Finish();
     const JournalReading reading = ReadJournal(journalPath);
@@ -207,7 +204,7 @@ TEST(LeftJournal, WrittenOverALongerEmptiedOneAndRemovedOnlyUnderTheLock) {
   EXPECT_GT(emptied.size, 0);
 
   RunContext run = MakeRun(host);
-  run.journals[run.hostDir + "\\MAIN" + kControlFileName] = nameOnDisk;
+  run.journalAreas.insert(run.hostDir + "\\MAIN" + kControlFileName);
   {
     const int other = open((host.area() / "MESSAGE.CTL").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
@@ -219,10 +216,10 @@ TEST(LeftJournal, WrittenOverALongerEmptiedOneAndRemovedOnlyUnderTheLock) {
     EXPECT_TRUE(fs::exists(journalPath)) << "removed while another run held the lock";
     close(other);
   }
-  run.journals[run.hostDir + "\\MAIN" + kControlFileName] = nameOnDisk;
+  run.journalAreas.insert(run.hostDir + "\\MAIN" + kControlFileName);
   RemoveRunJournals(run);
   EXPECT_FALSE(fs::exists(journalPath));
-  EXPECT_TRUE(run.journals.empty());
+  EXPECT_TRUE(run.journalAreas.empty());
 }
 
 TEST(LeftJournal, ReadsBackWhatWasWritten) {
@@ -231,8 +228,7 @@ TEST(LeftJournal, ReadsBackWhatWasWritten) {
   const std::string journalPath = (host.area() / kJournalName).string();
   const JournalPlan plan = PlanOf(reference);
   {
-    FileIdentity nameOnDisk;
-    JournalWriter journal(journalPath, plan, nameOnDisk);
+    JournalWriter journal(journalPath, plan);
     journal.Write(TextOf(reference));
     journal.Finish();
     EXPECT_EQ(journal.plan().textLength, static_cast<off_t>(TextOf(reference).size()));
@@ -265,8 +261,7 @@ TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
   plan.controlLength = 5 * 128;
   plan.createsMessageFile = true;
   {
-    FileIdentity nameOnDisk;
-    JournalWriter journal((host.area() / kJournalName).string(), plan, nameOnDisk);
+    JournalWriter journal((host.area() / kJournalName).string(), plan);
     journal.Write(reference.MessageBytes("00006.MES"));
     journal.Finish();
   }
