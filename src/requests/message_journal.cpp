@@ -82,7 +82,7 @@ std::string NewImage(const JournalPlan& plan, UpdateFile& journal, off_t headerL
 
 // An emptied journal says nothing, so its removal needs no sync: a power cut that undoes it leaves
 // an emptied journal. One that cannot be removed stays, emptied.
-void RemoveEmptyJournal(const std::string& path) { static_cast<void>(RemoveName(path)); }
+void RemoveJournalName(const std::string& path) { static_cast<void>(RemoveName(path)); }
 
 }  // namespace
 
@@ -169,7 +169,7 @@ void JournalWriter::Empty() {
 
 void JournalWriter::Discard() {
   Empty();
-  RemoveEmptyJournal(file_.path());
+  RemoveJournalName(file_.path());
 }
 
 JournalReading ReadJournal(const std::string& path) {
@@ -321,11 +321,11 @@ void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, Re
   journal.Truncate(0);
   journal.Sync();
   journal.Close();
-  RemoveEmptyJournal(journalPath);
+  RemoveJournalName(journalPath);
 }
 
 void RemoveEmptiedJournal(const std::string& path) {
-  if (ReadJournal(path).emptied) RemoveEmptyJournal(path);
+  if (ReadJournal(path).emptied) RemoveJournalName(path);
 }
 
 }  // namespace telvo

@@ -65,12 +65,7 @@ std::optional<UpdateFile> UpdateFile::CreateIfMissing(const std::string& path) {
   UpdateFile file;
   file.path_ = path;
   file.fd_ = OpenUnlessStopped(path, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (file.fd_ >= 0) {
-    struct stat info {};
-    if (fstat(file.fd_, &info) != 0) RaiseErrno(errno, path, false);
-    file.identity_ = {info.st_dev, info.st_ino};
-    return file;
-  }
+  if (file.fd_ >= 0) return file;
   if (errno == EEXIST) return std::nullopt;
   if (errno == ENOENT) RaiseMissing(path);
   RaiseErrno(errno, path, true);

@@ -49,8 +49,8 @@ class UpdateFile {
   // names nothing (ENOENT, a link to nothing included). Otherwise as the constructor.
   static std::optional<UpdateFile> OpenIfThere(const std::string& path, Access access);
   // Creates the Linux path as a new, empty file for reading and writing; nothing when a file of
-  // that name is there already. A file made so is regular, new and empty; its identity is known.
-  // Raises the RunError of another failure.
+  // that name is there already. A file made so is regular and new: its status is not asked, and
+  // its identity stays empty. Raises the RunError of another failure.
   static std::optional<UpdateFile> CreateIfMissing(const std::string& path);
   // Takes over other's open file; other is left with nothing open.
   UpdateFile(UpdateFile&& other) noexcept;
