@@ -278,16 +278,20 @@ void CheckJournal(const std::string& areaDirectory, const ControlReading& contro
   }
   const std::string messagePath =
       ResolveDosPath(MessagePath(areaDirectory, journal.plan.messageFileName));
-  const std::string disagreement =
-      JournalDisagreement(journalPath, journal.plan, control.path, messagePath);
-  if (disagreement.empty()) {
-    findings.push_back(
-        {journalPath, 0,
-         left + "; the files agree with it: the next run rolls message " + number + " back"});
+  const JournalStanding standing =
+      JudgeJournal(journalPath, journal.plan, control.path, messagePath);
+  if (!standing.disagreement.empty()) {
+    findings.push_back({journalPath, 0,
+                        left + "; the files disagree with it: the next run refuses the base: " +
+                            standing.disagreement});
+  } else if (standing.messageWhole) {
+    findings.push_back({journalPath, 0,
+                        left + " before its report; message " + number +
+                            " is whole in the files: the next run finishes it"});
   } else {
     findings.push_back(
         {journalPath, 0,
-         left + "; the files disagree with it: the next run refuses the base: " + disagreement});
+         left + "; the files agree with it: the next run rolls message " + number + " back"});
   }
 }
 

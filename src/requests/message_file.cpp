@@ -25,12 +25,23 @@ UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
   return UpdateFile(path, Access::kUpdate);
 }
 
-off_t FirstStartOfSlotOrLater(UpdateFile& file, int slot, off_t end, off_t from) {
-  for (const StartOfMessage& start : StartsOfMessages(file, end, from)) {
-    if (start.slot >= slot) return start.at;
+namespace {
+
+// The last two bytes of file before end that the host reads: NULs are dropped, as it drops them.
+std::string LastReadBytes(UpdateFile& file, off_t end) {
+  std::string last;
+  for (off_t to = end; to > 0 && last.size() < 2;) {
+    const off_t from = std::max<off_t>(0, to - kCtrlZReach);
+    const std::string piece = file.ReadAt(from, static_cast<std::size_t>(to - from));
+    for (std::size_t i = piece.size(); i > 0 && last.size() < 2; --i) {
+      if (piece[i - 1] != '\0') last.insert(last.begin(), piece[i - 1]);
+    }
+    to = from;
   }
-  return -1;
+  return last;
 }
+
+}  // namespace
 
 AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileName,
                             const JournalPlan* before, const KeptMessageFile* kept) {
@@ -53,20 +64,37 @@ AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileN
   }
 
   // What this run's last message left of this file, unchanged since, is known to hold no slot
-  // above that message's; only what follows it is read.
+  // above that message's and no Ctrl-Z: only what follows it is read.
   const bool known = kept != nullptr && kept->path == file.path() &&
                      kept->identity == file.identity() && kept->end == file.openedLength() &&
                      kept->highestSlot < slot && kept->end <= point.at;
-  const off_t taken = FirstStartOfSlotOrLater(file, slot, point.at, known ? kept->end : 0);
-  if (taken >= 0) {
+  MessageFileBytes bytes;
+  for (const StartOfMessage& start :
+       StartsOfMessages(file, point.at, known ? kept->end : 0, &bytes)) {
+    if (start.slot < slot) continue;
     RefuseBase(fileName + " already holds a start-of-message line of slot " + std::to_string(slot) +
-                   " or a later one, at offset " + std::to_string(taken),
+                   " or a later one, at offset " + std::to_string(start.at),
+               file.path());
+  }
+  // The host stops reading at a Ctrl-Z: a text after one would never be read.
+  if (bytes.firstCtrlZ >= 0) {
+    RefuseBase(fileName + " holds a Ctrl-Z at offset " + std::to_string(bytes.firstCtrlZ) +
+                   ", more than 128 bytes before its end: the host stops reading there, so a "
+                   "message after it would never be read",
+               file.path());
+  }
+  // The tail the text overwrites is padding; a message there would be destroyed.
+  const std::vector<StartOfMessage> inTail = StartsOfMessagesIn(point.overwritten, point.at);
+  if (!inTail.empty()) {
+    RefuseBase(fileName + " holds a start-of-message line of slot " +
+                   std::to_string(inTail.front().slot) + " at offset " +
+                   std::to_string(inTail.front().at) + ", after the Ctrl-Z at offset " +
+                   std::to_string(point.at) + " that a new text would overwrite",
                file.path());
   }
   if (point.at > 0) {
-    const std::string lastBytes = file.ReadAt(
-        std::max<off_t>(0, point.at - 2), static_cast<std::size_t>(std::min<off_t>(2, point.at)));
-    if (lastBytes.ends_with("\r\n")) {
+    const std::string lastBytes = LastReadBytes(file, point.at);
+    if (lastBytes.empty() || lastBytes.ends_with("\r\n")) {
       point.lineEndFirst = "";
     } else if (lastBytes.ends_with("\r")) {
       point.lineEndFirst = "\n";

@@ -36,14 +36,13 @@ UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
 // dry run leaves undone counts as done: the length, append point and overwritten bytes are the
 // journal's (and the file is absent when the journal's run created it). Refuses the base (65) when
 // the part of the file that stays, before the append point, already holds a start-of-message line
-// of slot or of a later slot: that slot belongs to another message already.
+// of slot or of a later slot (that slot belongs to another message already) or a Ctrl-Z (the host
+// stops reading there, so the text would never be read), and when the tail the text overwrites
+// holds a start-of-message line (a message would be destroyed). The line end that goes first
+// ignores NULs, as the host does.
 // With kept, what this run's last message left of the same, unchanged file is not read again.
 AppendPoint FindAppendPoint(UpdateFile& file, int slot, const std::string& fileName,
                             const JournalPlan* before = nullptr,
                             const KeptMessageFile* kept = nullptr);
-
-// The start-of-message lines of slot or a later one before offset end of file: the first one's
-// offset, or -1 when there is none.
-off_t FirstStartOfSlotOrLater(UpdateFile& file, int slot, off_t end, off_t from = 0);
 
 }  // namespace telvo

@@ -24,6 +24,7 @@ constexpr std::size_t kNameField = 12;
 constexpr std::size_t kMaxOverwritten = 128;
 constexpr std::uint32_t kCreatesMessageFile = 1;
 constexpr std::size_t kPiece = 65536;
+constexpr off_t kCopyCall = kPiece;  // CopyTextTo writes the text in calls of this many bytes
 constexpr off_t kSector = 512;
 
 void PutLittle(std::string& out, std::uint64_t value, int bytes) {
@@ -161,9 +162,7 @@ void JournalWriter::CopyTextTo(UpdateFile& file) {
 
 void JournalWriter::Empty() {
   pending_.clear();
-  // Its magic zeroed, a journal says nothing: one sector written in place, no length changed.
-  file_.WriteAt(0, std::string(sizeof kMagic - 1, '\0'));
-  file_.Sync();
+  EmptyJournal(file_);
   file_.Close();
 }
 
@@ -234,39 +233,52 @@ JournalReading ReadJournal(UpdateFile& file) {
   return reading;
 }
 
-std::string JournalDisagreement(const std::string& journalPath, const JournalPlan& plan,
-                                const std::string& controlPath, const std::string& messagePath) {
+JournalStanding JudgeJournal(const std::string& journalPath, const JournalPlan& plan,
+                             const std::string& controlPath, const std::string& messagePath) {
+  JournalStanding standing;
+  std::string& disagreement = standing.disagreement;
   const std::string controlName = "MESSAGE.CTL";
   if (KindOfName(controlPath) != NameKind::kRegular) {
-    return Words(controlName, 0, "not a regular file");
+    disagreement = Words(controlName, 0, "not a regular file");
+    return standing;
   }
   UpdateFile control(controlPath, Access::kRead);
   const off_t controlLength = control.openedLength();
   if (controlLength < plan.controlLength) {
-    return Words(controlName, controlLength,
-                 "the file is " + std::to_string(controlLength) + " bytes, shorter than the " +
-                     std::to_string(plan.controlLength) + " it had before the message");
+    disagreement =
+        Words(controlName, controlLength,
+              "the file is " + std::to_string(controlLength) + " bytes, shorter than the " +
+                  std::to_string(plan.controlLength) + " it had before the message");
+    return standing;
   }
   if (controlLength > plan.controlLength + kRecordSize) {
-    return Words(controlName, plan.controlLength + kRecordSize,
-                 "more than one record follows the " + std::to_string(plan.controlLength) +
-                     " bytes it had before the message");
+    disagreement = Words(controlName, plan.controlLength + kRecordSize,
+                         "more than one record follows the " + std::to_string(plan.controlLength) +
+                             " bytes it had before the message");
+    return standing;
   }
+  bool record = false;
   if (controlLength == plan.controlLength + kRecordSize) {
     const std::string last = control.ReadAt(plan.controlLength, kRecordSize);
     const std::string ours(reinterpret_cast<const char*>(plan.record.data()), plan.record.size());
-    if (last != ours && !AllZero(last)) {
-      return Words(controlName, plan.controlLength,
-                   "the last record is not the one the journal's run wrote");
+    record = last == ours;
+    if (!record && !AllZero(last)) {
+      disagreement = Words(controlName, plan.controlLength,
+                           "the last record is not the one the journal's run wrote");
+      return standing;
     }
   }
 
   const std::string& name = plan.messageFileName;
   const NameKind kind = KindOfName(messagePath);
   if (kind == NameKind::kNothing || kind == NameKind::kBrokenLink) {
-    return plan.createsMessageFile ? std::string() : Words(name, 0, "the message file is missing");
+    if (!plan.createsMessageFile) disagreement = Words(name, 0, "the message file is missing");
+    return standing;
   }
-  if (kind != NameKind::kRegular) return Words(name, 0, "not a regular file");
+  if (kind != NameKind::kRegular) {
+    disagreement = Words(name, 0, "not a regular file");
+    return standing;
+  }
   UpdateFile file(messagePath, Access::kRead);
   UpdateFile journal(journalPath, Access::kRead);
   const off_t headerLength = kFixedHeader + static_cast<off_t>(plan.overwritten.size());
@@ -275,28 +287,55 @@ std::string JournalDisagreement(const std::string& journalPath, const JournalPla
   const off_t shortest = std::min(plan.messageLength, textEnd);
   const off_t longest = std::max(plan.messageLength, textEnd);
   if (length < shortest || length > longest) {
-    return Words(name, length,
-                 "the file is " + std::to_string(length) + " bytes, where the journal's run " +
-                     "left between " + std::to_string(shortest) + " and " +
-                     std::to_string(longest));
+    disagreement = Words(name, length,
+                         "the file is " + std::to_string(length) + " bytes, where the journal's " +
+                             "run left between " + std::to_string(shortest) + " and " +
+                             std::to_string(longest));
+    return standing;
   }
-  // From the append point on, piece by piece (split at sectors, the old end and the text's end),
-  // each piece is what the run wrote, what was there before, or zeros a power cut left.
+  // From the append point on, piece by piece, each piece is what the run wrote, what was there
+  // before, or zeros a power cut left. A disk keeps, of each sector, what it held after some write
+  // that touched it: the end of one write call followed by zeros is such a state, so the pieces are
+  // split at the writer's calls as well as at sectors, the old end and the text's end.
+  bool allNew = length == textEnd;
   for (off_t from = plan.appendAt; from < length;) {
     off_t to = std::min<off_t>(length, (from / kSector + 1) * kSector);
     if (from < plan.messageLength) to = std::min(to, plan.messageLength);
-    if (from < textEnd) to = std::min(to, textEnd);
+    if (from < textEnd) {
+      to = std::min(to, textEnd);
+      to = std::min(to, plan.appendAt + ((from - plan.appendAt) / kCopyCall + 1) * kCopyCall);
+    }
     const std::string actual = file.ReadAt(from, static_cast<std::size_t>(to - from));
     const bool before =
         to <= plan.messageLength &&
         actual == plan.overwritten.substr(static_cast<std::size_t>(from - plan.appendAt),
                                           static_cast<std::size_t>(to - from));
-    if (!before && !AllZero(actual) && actual != NewImage(plan, journal, headerLength, from, to)) {
-      return Words(name, from, "bytes the journal's run did not write");
+    const bool written = actual == NewImage(plan, journal, headerLength, from, to);
+    if (!before && !written && !AllZero(actual)) {
+      disagreement = Words(name, from, "bytes the journal's run did not write");
+      return standing;
     }
+    allNew = allNew && written;
     from = to;
   }
-  return std::string();
+  standing.messageWhole = record && allNew;
+  return standing;
+}
+
+void EmptyJournal(UpdateFile& journal) {
+  // Its magic zeroed, a journal says nothing: one sector written in place, no length changed.
+  journal.WriteAt(0, std::string(sizeof kMagic - 1, '\0'));
+  journal.Sync();
+}
+
+void FinishMessage(UpdateFile& journal, const JournalPlan& plan, RecordFile& control,
+                   const std::string& messagePath) {
+  UpdateFile file(messagePath, Access::kUpdate);
+  file.Sync();
+  file.Close();
+  if (plan.createsMessageFile) SyncDirectory(ParentDirectory(messagePath));
+  control.Sync();
+  EmptyJournal(journal);
 }
 
 void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, RecordFile& control,

@@ -102,22 +102,45 @@ JournalReading ReadJournal(UpdateFile& file);
 // journal says nothing). Raises the RunError of a failed read.
 void RemoveEmptiedJournal(const std::string& path);
 
-// Whether the files are as the run of a whole journal could have left them: MESSAGE.CTL at
-// controlPath no shorter than before and at most the journal's record longer; the message file at
-// messagePath (Linux paths) no shorter than what the journal keeps and, from the append point on,
-// holding only the journal's text, the bytes it overwrote, or zeros (a power cut's lost data),
-// piece by 512-byte sector. Empty when they are; else the first disagreement, in words that name
-// the file and offset. Only reads, through descriptors of its own (a lock the caller holds on
-// MESSAGE.CTL stays: it is an open-file-description lock).
-std::string JournalDisagreement(const std::string& journalPath, const JournalPlan& plan,
-                                const std::string& controlPath, const std::string& messagePath);
+// How the files stand against a whole journal left behind.
+struct JournalStanding {
+  // Empty when the files are as the journal's run could have left them; else the first
+  // disagreement, in words that name the file and offset.
+  std::string disagreement;
+  // They agree, and hold the whole message: its record, and its whole text byte for byte the
+  // journal's, with the file ending where the text ends. Its run died between its record and its
+  // commit: the message is finished, not rolled back (the host may have read it already).
+  bool messageWhole = false;
+};
 
-// Puts the base back as it was before the journal's message, once JournalDisagreement found
-// nothing: MESSAGE.CTL cut to its length before, the message file to its length before with the
-// overwritten bytes put back (or removed, when the run created it), each on disk, and then the
-// journal emptied on disk and removed. Raises the RunError of a failure; run again, it finishes the
-// job. A run putting back its own failed message passes messageFileTouched false when it never
-// created the message file, so that a file someone else created meanwhile is left alone.
+// Judges the files against a whole journal: MESSAGE.CTL at controlPath no shorter than before and
+// at most the journal's record longer (that record, or zeros); the message file at messagePath
+// (Linux paths) no shorter than what the journal keeps and, from the append point on, holding
+// only the journal's text, the bytes it overwrote, or zeros (a power cut's lost data), piece by
+// piece: split at 512-byte sectors, at the old end, at the text's end and at the boundaries of the
+// writer's calls (CopyTextTo), so that every state a power cut leaves of those calls agrees. Only
+// reads, through descriptors of its own (a lock the caller holds on MESSAGE.CTL stays: it is an
+// open-file-description lock).
+JournalStanding JudgeJournal(const std::string& journalPath, const JournalPlan& plan,
+                             const std::string& controlPath, const std::string& messagePath);
+
+// Empties the journal open for update in journal on disk, its first 8 bytes zeroed: the commit of
+// its message. The file stays open. Raises the RunError of a failure.
+void EmptyJournal(UpdateFile& journal);
+
+// Finishes the journal's message, once JudgeJournal found it whole: the message file (and its
+// directory, when the journal's run created it) and MESSAGE.CTL put on disk, then the journal, open
+// for update in journal, emptied on disk (EmptyJournal): the message's commit. Raises the RunError
+// of a failure; run again, it finishes the job.
+void FinishMessage(UpdateFile& journal, const JournalPlan& plan, RecordFile& control,
+                   const std::string& messagePath);
+
+// Puts the base back as it was before the journal's message, once JudgeJournal found it not
+// whole and no disagreement: MESSAGE.CTL cut to its length before, the message file to its length
+// before with the overwritten bytes put back (or removed, when the run created it), each on disk,
+// and then the journal emptied on disk and removed. Raises the RunError of a failure; run again, it
+// finishes the job. A run putting back its own failed message passes messageFileTouched false when
+// it never created the message file, so that a file someone else created meanwhile is left alone.
 void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, RecordFile& control,
                      const std::string& messagePath, bool messageFileTouched = true);
 

@@ -61,8 +61,12 @@ std::string RepairWords(int messageNumber, const std::string& messageFileName) {
 
 }  // namespace
 
-void ShowRepair(int messageNumber, const std::string& messageFileName) {
-  const std::string notice = " " + RepairWords(messageNumber, messageFileName) + " ";
+void ShowRepair(int messageNumber, const std::string& messageFileName, bool finished) {
+  const std::string notice =
+      " " +
+      (finished ? "Finished Msg #" + std::to_string(messageNumber) + " in " + messageFileName
+                : RepairWords(messageNumber, messageFileName)) +
+      " ";
   VPRINT(17, kFirstColumn, BlankBand(), kRequest);
   VPRINT(17, CentredColumn(notice, 40), notice, kRequest);
 }
@@ -77,9 +81,18 @@ std::string LeftOver(long long bytes, bool record) {
 }  // namespace
 
 void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes,
-                      bool record) {
+                      bool record, bool finished) {
+  if (finished) {
+    TranscriptLine(FinishReport(messageNumber));
+    return;
+  }
   TranscriptLine(RepairWords(messageNumber, messageFileName) + " (" + LeftOver(bytes, record) +
                  " left by a run that ended before its message was whole)");
+}
+
+std::string FinishReport(int messageNumber, bool dryRun) {
+  return std::string(dryRun ? "Would finish" : "Finished") + " Msg #" +
+         std::to_string(messageNumber) + " left by a run that ended before its report";
 }
 
 std::string RepairReport(int messageNumber, long long bytes, long long at, bool record,

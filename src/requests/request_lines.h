@@ -28,13 +28,18 @@ std::string PlainRequestLine(int messageNumber, const std::string& sender,
                              const std::string& verb = "Writing");
 
 // On the report row (17), while the message is entered: the roll-back of a message that a dead
-// run left unfinished, " Cut back unfinished Msg #48 in 00005.MES ".
-void ShowRepair(int messageNumber, const std::string& messageFileName);
+// run left unfinished, " Cut back unfinished Msg #48 in 00005.MES ", or, finished, the message
+// it left whole without its commit, " Finished Msg #48 in 00005.MES ".
+void ShowRepair(int messageNumber, const std::string& messageFileName, bool finished = false);
 
 // The plain line of that roll-back, printed when there is no screen: the bytes of its text that
-// were in the message file, and whether its record was in MESSAGE.CTL.
+// were in the message file, and whether its record was in MESSAGE.CTL; finished, FinishReport.
 void TranscriptRepair(int messageNumber, const std::string& messageFileName, long long bytes,
-                      bool record);
+                      bool record, bool finished = false);
+
+// "Finished Msg #48 left by a run that ended before its report": the words of a message that a
+// dead run left whole without its commit, finished; a dry run's "Would finish Msg #48 ...".
+std::string FinishReport(int messageNumber, bool dryRun = false);
 
 // The words of that roll-back for the closing report on standard error, which adds the path: the
 // bytes of its text from offset at, and whether its record was there. A dry run, which changes

@@ -139,19 +139,21 @@ void GiveRequestNotices(RunContext& run, const std::vector<std::string>& notices
   }
 }
 
-// What a run that died before its message was whole left, and its journal put back.
+// What a run that died before its message was committed left: put back from its journal, or
+// finished when the message was whole.
 struct LeftMessage {
   JournalPlan plan;
   std::string messagePath;  // Linux path
   off_t textBytes = 0;      // bytes of its text that were in the message file
   bool record = false;      // its record was in MESSAGE.CTL
+  bool finished = false;    // the message was whole: it is finished, not put back
 };
 
 // Under the lock: a whole journal left by a dead run, checked against the files. A real run puts
-// the base back from it; a dry run only tells. A journal the files disagree with refuses the base,
-// changing nothing; a journal that was never completely written changed nothing and is ignored.
-// A real run passes journal: the journal, when there and not put back, is left open in it for
-// update, for the journal writer.
+// the base back from it, or finishes its message when the files hold the message whole; a dry run
+// only tells. A journal the files disagree with refuses the base, changing nothing; a journal that
+// was never completely written changed nothing and is ignored. A real run passes journal: the
+// journal, when there and not put back, is left open in it for update, for the journal writer.
 std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::string& messageDir,
                                                std::optional<UpdateFile>* journal) {
   const bool dryRun = journal == nullptr;
@@ -164,24 +166,45 @@ std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::s
     if (!dryRun) *journal = std::move(opened);
     return std::nullopt;
   }
-  opened.reset();
   LeftMessage message;
   message.plan = std::move(left.plan);
   message.messagePath = ResolveDosPath(MessagePath(messageDir, message.plan.messageFileName));
-  const std::string disagreement =
-      JournalDisagreement(journalPath, message.plan, control.path(), message.messagePath);
-  if (!disagreement.empty()) {
-    RaiseRunError("Journal of an unfinished message disagrees with the base: " + disagreement +
-                      "; nothing was rolled back (telvo --check reports the whole base)",
-                  journalPath, kExitDataErr);
+  const JournalStanding standing =
+      JudgeJournal(journalPath, message.plan, control.path(), message.messagePath);
+  if (!standing.disagreement.empty()) {
+    RaiseRunError(
+        "Journal of an unfinished message disagrees with the base: " + standing.disagreement +
+            "; nothing was rolled back (telvo --check reports the whole base)",
+        journalPath, kExitDataErr);
   }
   message.record = control.lockedLength() > message.plan.controlLength;
+  message.finished = standing.messageWhole;
   if (KindOfName(message.messagePath) == NameKind::kRegular) {
     UpdateFile file(message.messagePath, Access::kRead);
     message.textBytes = std::max<off_t>(0, file.openedLength() - message.plan.appendAt);
   }
-  if (!dryRun) RollBackMessage(journalPath, message.plan, control, message.messagePath);
+  if (dryRun) return message;
+  if (message.finished) {
+    FinishMessage(*opened, message.plan, control, message.messagePath);
+    *journal = std::move(opened);  // emptied, for this run's message
+  } else {
+    opened.reset();
+    RollBackMessage(journalPath, message.plan, control, message.messagePath);
+  }
   return message;
+}
+
+// The words of what was done with a dead run's message, for the closing report (a dry run's say
+// what the real run would do).
+std::string LeftMessageReport(const LeftMessage& left, bool dryRun) {
+  if (left.finished) return FinishReport(left.plan.number, dryRun);
+  return RepairReport(left.plan.number, left.textBytes, left.plan.appendAt, left.record, dryRun);
+}
+
+// Its plain line, once the lock is released.
+void TranscriptLeftMessage(const LeftMessage& left) {
+  TranscriptRepair(left.plan.number, left.plan.messageFileName, left.textBytes, left.record,
+                   left.finished);
 }
 
 // The plan of a message: what it changes, for the journal.
@@ -199,15 +222,24 @@ JournalPlan PlanMessage(int number, const Record& record, off_t controlLength,
   return plan;
 }
 
+// What EnterMessage did.
+struct EnteredMessage {
+  bool readsAsUtf8 = false;  // the copied text reads as UTF-8 with characters beyond ASCII
+  // A failure at or after the commit: the message is whole on disk (committed, or left with its
+  // journal for the next run to finish), and the run reports it after the message's line.
+  std::optional<RunError> afterCommit;
+};
+
 // The message, whole or not at all: its plan and text in the journal, on disk; then the text in
 // the message file, on disk; then the record, on disk; then the journal emptied on disk, which is
-// the commit point. On any failure the base is put back from the journal, and a roll-back that
-// fails is reported after the error (the journal then stays for the next run). journalFile is the
-// area's journal as TakeBackLeftMessage left it open, if there is one. True when the copied text
-// reads as UTF-8 with characters beyond ASCII.
-bool EnterMessage(RunContext& run, int number, off_t controlLength, const MessageFields& fields,
-                  const std::string& messageDir, std::optional<LineReader>& source,
-                  RecordFile& control, std::optional<UpdateFile> journalFile) {
+// the commit point. On a failure before the record is on disk the base is put back from the
+// journal, and a roll-back that fails is reported after the error (the journal then stays for the
+// next run); from then on nothing takes the message back. journalFile is the area's journal as
+// TakeBackLeftMessage left it open, if there is one.
+EnteredMessage EnterMessage(RunContext& run, int number, off_t controlLength,
+                            const MessageFields& fields, const std::string& messageDir,
+                            std::optional<LineReader>& source, RecordFile& control,
+                            std::optional<UpdateFile> journalFile) {
   const std::string fileName = MessageFileName(number);
   struct stat named {};
   const std::string messagePath = ResolveDosPath(MessagePath(messageDir, fileName), named);
@@ -232,13 +264,15 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
     // A journal that was never whole changed nothing: only a failed roll-back is worth a word.
     if (journalWhole && failure && error) AddRollBackFailure(*error, *failure);
   };
+  EnteredMessage entered;
+  KeptMessageFile left;
   try {
     MessageSink sink;
     sink.file = &journal;
     sink.messageFile = point.identity;
     sink.journal = journal.identity();
     sink.Write(point.lineEndFirst);
-    const bool readsAsUtf8 = WriteText(run, fields, source, StartOfMessageLine(number), sink);
+    entered.readsAsUtf8 = WriteText(run, fields, source, StartOfMessageLine(number), sink);
     journal.Finish();
     journalWhole = true;
     if (!point.exists) {
@@ -248,15 +282,10 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
     journal.CopyTextTo(file);
     file.Sync();
     if (!point.exists) SyncDirectory(ParentDirectory(messagePath));
-    const KeptMessageFile left{messagePath, file.identity(), point.at + journal.plan().textLength,
-                               SlotOf(number)};
+    left = {messagePath, file.identity(), point.at + journal.plan().textLength, SlotOf(number)};
     file.Close();
     AddMessageRecord(number, fields, control, controlLength);
     control.Sync();
-    journal.Empty();  // the commit point
-    control.Close();  // releases the lock
-    run.hostFiles.lastMessageFile = left;
-    return readsAsUtf8;
   } catch (RunError& error) {
     rollBack(&error);
     throw;
@@ -264,6 +293,14 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
     rollBack(nullptr);
     throw;
   }
+  // The record and the text are on disk: the message is whole. A failure from here on is not
+  // rolled back; a journal it leaves whole is finished by the next run.
+  entered.afterCommit = Attempt([&] {
+    journal.Empty();  // the commit point
+    control.Close();  // releases the lock
+  });
+  if (!entered.afterCommit) run.hostFiles.lastMessageFile = left;
+  return entered;
 }
 
 // A dry run's message: what the real run would find in the base and write, shown instead. The
@@ -274,7 +311,8 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
 bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::string& messageDir,
                        std::optional<LineReader>& source, RecordFile& control) {
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, nullptr);
-  const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
+  const bool rolledBack = left && !left->finished;
+  const off_t controlLength = rolledBack ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, run.messageNumber, controlLength);
   const std::string fileName = MessageFileName(number);
   DryRunMessage m;
@@ -288,13 +326,12 @@ bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::
   m.messagePath = ResolveDosPath(MessagePath(messageDir, fileName), named);
   m.startOfMessage = StartOfMessageLine(number);
   if (left && !run.dryRunRollBackShown) {
-    m.rollBack =
-        RepairReport(left->plan.number, left->textBytes, left->plan.appendAt, left->record, true);
+    m.rollBack = LeftMessageReport(*left, true);
     run.dryRunRollBackShown = true;
   }
   UpdateFile file = OpenMessageFile(m.messagePath, named, fileName);
   if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(m.messagePath));
-  const bool pending = left && left->plan.messageFileName == fileName;
+  const bool pending = rolledBack && left->plan.messageFileName == fileName;
   const AppendPoint point =
       FindAppendPoint(file, SlotOf(number), fileName, pending ? &left->plan : nullptr);
   const FileIdentity identity = file.identity();
@@ -366,13 +403,14 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
 
   // The lock is held from reading the last record until the message is whole, so that two runs
   // neither take the same number nor mix their texts. Nothing is printed while it is held.
-  RecordFile control(messageDir + kControlFileName, /*mustExist=*/true);
-  if (!control.regular()) RefuseBase("MESSAGE.CTL is not a regular file", control.path());
-  LockOrRaise(control);
+  std::optional<RecordFile> control;
+  control.emplace(messageDir + kControlFileName, /*mustExist=*/true);
+  if (!control->regular()) RefuseBase("MESSAGE.CTL is not a regular file", control->path());
+  LockOrRaise(*control);
   if (run.dryRun) {
     bool readsAsUtf8 = false;
     try {
-      readsAsUtf8 = ShowDryRunRequest(run, fields, messageDir, source, control);
+      readsAsUtf8 = ShowDryRunRequest(run, fields, messageDir, source, *control);
     } catch (RunError& error) {
       AsUnreadableOwnText(error, source, own);
       throw;
@@ -382,29 +420,34 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
     return;
   }
   std::optional<UpdateFile> journal;
-  const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, &journal);
-  if (left) ShowRepair(left->plan.number, left->plan.messageFileName);
-  // Asked once a message: when the lock was taken, or as the roll-back left it.
-  const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
-  const int number = NextMessageNumber(control, 0, controlLength);
-  bool readsAsUtf8 = false;
+  const std::optional<LeftMessage> left = TakeBackLeftMessage(*control, messageDir, &journal);
+  if (left) {
+    ShowRepair(left->plan.number, left->plan.messageFileName, left->finished);
+    // Said at the run's end whatever follows, an error included.
+    run.repairs.push_back({LeftMessageReport(*left, false), left->messagePath});
+  }
+  EnteredMessage entered;
+  int number = 0;
   try {
-    readsAsUtf8 = EnterMessage(run, number, controlLength, fields, messageDir, source, control,
-                               std::move(journal));
+    // Asked once a message: when the lock was taken, or as the roll-back left it.
+    const off_t controlLength =
+        left && !left->finished ? left->plan.controlLength : control->lockedLength();
+    number = NextMessageNumber(*control, 0, controlLength);
+    entered = EnterMessage(run, number, controlLength, fields, messageDir, source, *control,
+                           std::move(journal));
   } catch (RunError& error) {
+    control.reset();  // releases the lock before anything is printed
+    if (left) TranscriptLeftMessage(*left);
     AsUnreadableOwnText(error, source, own);
     throw;
   }
-  if (readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
+  control.reset();  // the lock, should a close after the commit have failed
+  if (left) TranscriptLeftMessage(*left);
+  if (entered.readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
   run.messageNumber = number;
-  if (left) {
-    run.repairs.push_back(
-        {RepairReport(left->plan.number, left->textBytes, left->plan.appendAt, left->record),
-         left->messagePath});
-    TranscriptRepair(left->plan.number, left->plan.messageFileName, left->textBytes, left->record);
-  }
   ShowReport(run.messageNumber, fields.sender, fields.receiver, targetAddress);
   GiveRequestNotices(run, notices);
+  if (entered.afterCommit) throw *entered.afterCommit;
 }
 
 void RemoveRunJournals(RunContext& run) {

@@ -13,6 +13,7 @@
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/transcript.h"
 #include "platform/terminal/video.h"
+#include "requests/send_request.h"
 #include "run/check_run.h"
 #include "run/command_line.h"
 #include "run/program_options.h"
@@ -64,9 +65,11 @@ int ReportLostOutput(int status) {
   return status == kExitOk ? error.status : status;
 }
 
-int EndEarly(const RunContext& run, const RunError& error) {
+int EndEarly(RunContext& run, const RunError& error) {
   CLOCK(0);
   StopPresenter();
+  // The emptied journals of the messages it wrote go, as at an orderly end.
+  RemoveRunJournals(run);
   ReportLine("telvo: " + PrintableReport(error.words, error.path));
   if (!error.followUpWords.empty()) {
     ReportLine("telvo: " + PrintableReport(error.followUpWords, error.followUpPath));

@@ -12,12 +12,15 @@
 
 namespace telvo::test {
 
-// Starts argv[0] with argv; standard output and error go to /dev/null.
-inline pid_t StartQuietly(const std::vector<std::string>& argv) {
+// Starts argv[0] with argv; standard output and error go to /dev/null (standard output to the
+// file outPath, created or emptied, when given).
+inline pid_t StartQuietly(const std::vector<std::string>& argv, const std::string& outPath = "") {
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    const int out =
+        outPath.empty() ? null : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
     dup2(null, 2);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -37,9 +40,10 @@ inline int WaitForChild(pid_t child, rusage* usage = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs argv quietly to its end; gives its exit status (128 + signal).
-inline int RunQuietly(const std::vector<std::string>& argv) {
-  return WaitForChild(StartQuietly(argv));
+// Runs argv quietly to its end (its standard output into outPath when given); gives its exit
+// status (128 + signal).
+inline int RunQuietly(const std::vector<std::string>& argv, const std::string& outPath = "") {
+  return WaitForChild(StartQuietly(argv, outPath));
 }
 
 }  // namespace telvo::test

@@ -303,8 +303,8 @@ std::vector<CheckCase> Cases() {
        },
        13,
        {{kJournal, 0,
-         "left by a run that died entering message 13; the files agree with it: the next run "
-         "rolls message 13 back"}}},
+         "left by a run that died entering message 13 before its report; message 13 is whole in "
+         "the files: the next run finishes it"}}},
       {"JournalLeftAndDisagreeing",
        [](const HostFiles& host) {
          WholeBase(host);
@@ -433,8 +433,9 @@ TEST(BaseCheckJournal, DisagreementIsTheNextRunsOwn) {
   const std::string journalPath = JournalPath(host.control().string());
   const JournalReading journal = ReadJournal(journalPath);
   ASSERT_TRUE(journal.whole);
-  const std::string own = JournalDisagreement(journalPath, journal.plan, host.control().string(),
-                                              (host.messages() / "00002.MES").string());
+  const std::string own = JudgeJournal(journalPath, journal.plan, host.control().string(),
+                                       (host.messages() / "00002.MES").string())
+                              .disagreement;
   ASSERT_FALSE(own.empty());
 
   const AreaCheck check = CheckMessageArea(host.area().string());

@@ -56,9 +56,59 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"CtrlZAtEnd", "abc\r\n\x1A", 5, ""},
                       AppendCase{"CtrlZThenGarbage", "abc\r\n\x1A\x1A\x1Aqq", 5, ""},
                       AppendCase{"CtrlZAfterAnUnendedLine", "abc\x1A", 3, "\r\n"},
-                      AppendCase{"CtrlZBeyondLast128", "\x1A" + k200 + "\r\n", 203, ""},
                       AppendCase{"CtrlZWithinLast128", k200 + "\r\n\x1A" + std::string(100, 'b'),
-                                 202, ""}),
+                                 202, ""},
+                      // The host drops NULs: the line end that counts is the last one it reads.
+                      AppendCase{"NulsAfterALineEnd", std::string("old\r\n\0\0", 7), 7, ""},
+                      AppendCase{"NulsInsideTheLineEnd", std::string("old\r\0\n", 6), 6, ""},
+                      AppendCase{"NulsAfterAnUnendedLine", std::string("old\0\0", 5), 5, "\r\n"},
+                      AppendCase{"NulsAfterALoneCr", std::string("old\r\0\0\x1A", 7), 6, "\n"},
+                      AppendCase{"NulsOnly", std::string(300, '\0'), 300, ""},
+                      AppendCase{"NulsBeyondLast128AfterALineEnd",
+                                 "old\r\n" + std::string(200, '\0') + "\x1A", 205, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct RefusedCase {
+  const char* name;
+  std::string before;
+  int slot;           // of the message to be written
+  std::string words;  // what the refusal says of the file
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedFiles : public ::testing::TestWithParam<RefusedCase> {};
+
+// A file the text would land in where the host never reads it, or where it would destroy a
+// message, is refused before anything is written.
+TEST_P(RefusedFiles, AreRefusedBeforeAnythingIsWritten) {
+  const RefusedCase& c = GetParam();
+  test::TempDir dir;
+  const std::string path = dir.Write("00005.MES", c.before).string();
+  UpdateFile file = Open(path, "00005.MES");
+  const RunError error = RaisedBy([&] { FindAppendPoint(file, c.slot, "00005.MES"); });
+  EXPECT_EQ(error.status, kExitDataErr);
+  EXPECT_EQ(error.words, "Message base refused: 00005.MES " + c.words +
+                             " (telvo --check reports the whole base)");
+}
+
+const std::string kHost48 = "\x18SOM6\r\nhost 47\r\n\x1A\r\n\x18SOM7\r\nhost 48\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedFiles,
+    ::testing::Values(
+        RefusedCase{"CtrlZBeyondLast128", "\x1A" + k200 + "\r\n", 7,
+                    "holds a Ctrl-Z at offset 0, more than 128 bytes before its end: the host "
+                    "stops reading there, so a message after it would never be read"},
+        RefusedCase{"CtrlZInMidFileAndAnotherAtTheEnd", "\x18SOM0\r\nx\x1A" + k200 + "\r\n\x1A", 7,
+                    "holds a Ctrl-Z at offset 8, more than 128 bytes before its end: the host "
+                    "stops reading there, so a message after it would never be read"},
+        RefusedCase{"AStartLineInTheTailTheTextOverwrites", kHost48, 8,
+                    "holds a start-of-message line of slot 7 at offset 19, after the Ctrl-Z at "
+                    "offset 16 that a new text would overwrite"},
+        RefusedCase{
+            "TheSlotTaken", "\x18SOM6\r\nx\r\n\x18SOM7\r\ny\r\n", 7,
+            "already holds a start-of-message line of slot 7 or a later one, at offset 10"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(MessageFile, AMissingOneIsCreatedLater) {

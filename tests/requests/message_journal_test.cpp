@@ -73,8 +73,13 @@ struct LeftCase {
   const char* name;
   std::function<std::string(const Reference&)> messages;
   std::function<std::string(const Reference&)> control;
-  bool rolledBack;  // false: the journal disagrees and the base is refused
+  enum Outcome { kRolledBack, kFinished, kRefused } outcome;
+  // kRolledBack: the base put back as before the message; kFinished: the message, whole, kept and
+  // committed; kRefused: the journal disagrees and the base is refused unchanged
 };
+constexpr auto kRolledBack = LeftCase::kRolledBack;
+constexpr auto kFinished = LeftCase::kFinished;
+constexpr auto kRefused = LeftCase::kRefused;
 
 void PrintTo(const LeftCase& c, std::ostream* os) { *os << c.name; }
 
@@ -100,7 +105,7 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
   const std::string controlLeft = host.ControlBytes();
 
   RunContext run = MakeRun(host);
-  if (c.rolledBack) {
+  if (c.outcome == kRolledBack) {
     SendRequest(run, "123/045", "");
     EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
     EXPECT_EQ(host.ControlBytes(), reference.control);
@@ -108,6 +113,20 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
     EXPECT_TRUE(run.repairs[0].first.starts_with("Cut back an unfinished message #48 ("))
         << run.repairs[0].first;
     EXPECT_TRUE(ReadJournal(journalPath).emptied);  // kept for the run's next message
+    RemoveRunJournals(run);
+    EXPECT_FALSE(fs::exists(journalPath));
+  } else if (c.outcome == kFinished) {
+    // The dead run's message stays as it was; this run's follows it as message 49.
+    SendRequest(run, "123/045", "");
+    EXPECT_EQ(run.messageNumber, 49);
+    const std::string messages = host.MessageBytes("00005.MES");
+    const std::string control = host.ControlBytes();
+    EXPECT_EQ(messages.substr(0, reference.messages.size()), reference.messages);
+    EXPECT_TRUE(messages.substr(reference.messages.size()).starts_with("\x18SOM8\r\n"));
+    EXPECT_EQ(control.substr(0, reference.control.size()), reference.control);
+    EXPECT_EQ(control.size(), reference.control.size() + 128);
+    ASSERT_EQ(run.repairs.size(), 1u);
+    EXPECT_EQ(run.repairs[0].first, "Finished Msg #48 left by a run that ended before its report");
     RemoveRunJournals(run);
     EXPECT_FALSE(fs::exists(journalPath));
   } else {
@@ -125,36 +144,45 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     States, LeftJournal,
     ::testing::Values(
-        LeftCase{"NothingWrittenYet", Unchanged, ControlBefore, true},
+        LeftCase{"NothingWrittenYet", Unchanged, ControlBefore, kRolledBack},
         LeftCase{"HalfTheText",
                  [](const Reference& r) { return kEarlier + TextOf(r).substr(0, 40); },
-                 ControlBefore, true},
+                 ControlBefore, kRolledBack},
         // The first byte of the start-of-message line replaced the Ctrl-Z, the length kept.
         LeftCase{"TornOverTheCtrlZTail", [](const Reference&) { return kEarlier + "\x18"; },
-                 ControlBefore, true},
+                 ControlBefore, kRolledBack},
         LeftCase{"TheTextsLengthWithoutItsData",
                  [](const Reference& r) { return kEarlier + std::string(TextOf(r).size(), '\0'); },
-                 ControlBefore, true},
+                 ControlBefore, kRolledBack},
         LeftCase{"TheWholeTextWithoutItsRecord", [](const Reference& r) { return r.messages; },
-                 ControlBefore, true},
+                 ControlBefore, kRolledBack},
         LeftCase{"TheRecordsLengthWithoutItsData", [](const Reference& r) { return r.messages; },
-                 [](const Reference& r) { return r.controlBefore + std::string(128, '\0'); }, true},
+                 [](const Reference& r) { return r.controlBefore + std::string(128, '\0'); },
+                 kRolledBack},
+        // Record and text whole: the host may have read it already, so it is finished.
         LeftCase{"TheWholeMessageBeforeItsCommit", [](const Reference& r) { return r.messages; },
-                 ControlAfter, true},
+                 ControlAfter, kFinished},
+        // The record whole, the text's last sector lost: not whole, so put back.
+        LeftCase{"TheRecordWithTheTextsEndLost",
+                 [](const Reference& r) {
+                   return r.messages.substr(0, 512) + std::string(r.messages.size() - 512, '\0');
+                 },
+                 ControlAfter, kRolledBack},
         // What the files hold now is not what the journal's run could have left.
         LeftCase{"TheHostAddedAMessageAfterIt",
                  [](const Reference& r) { return r.messages + "\x18SOM8\r\nhost\r\n"; },
-                 [](const Reference& r) { return r.control + test::HostRecord(49); }, false},
+                 [](const Reference& r) { return r.control + test::HostRecord(49); }, kRefused},
         LeftCase{"ARecordTheRunDidNotWrite", [](const Reference& r) { return r.messages; },
-                 [](const Reference& r) { return r.controlBefore + test::HostRecord(48); }, false},
+                 [](const Reference& r) { return r.controlBefore + test::HostRecord(48); },
+                 kRefused},
         LeftCase{"AShorterControlFileFromABackup", Unchanged,
-                 [](const Reference& r) { return r.controlBefore.substr(128); }, false},
+                 [](const Reference& r) { return r.controlBefore.substr(128); }, kRefused},
         LeftCase{"BytesTheRunDidNotWrite",
                  [](const Reference&) { return kEarlier + "\x18SOM7\r\nsomeone else's\r\n"; },
-                 ControlBefore, false},
+                 ControlBefore, kRefused},
         LeftCase{"AShorterMessageFile",
                  [](const Reference&) { return kEarlier.substr(0, kEarlier.size() - 4); },
-                 ControlBefore, false}),
+                 ControlBefore, kRefused}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {

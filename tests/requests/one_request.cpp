@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) telvo::SendRequest(run, target, requestText);
     telvo::RemoveRunJournals(run);
   } catch (const telvo::RunError& error) {
+    telvo::RemoveRunJournals(run);  // as the program does at every end
     std::fprintf(stderr, "telvo_one_request: %s\n", telvo::ReportText(error).c_str());
     return error.status;
   }
