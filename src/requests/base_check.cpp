@@ -155,7 +155,7 @@ std::vector<MessageFileReading> CheckMessageFiles(const std::string& messagesDir
     if (reading.kind == NameKind::kRegular) {
       UpdateFile file(reading.path, Access::kRead);
       reading.length = file.Length();
-      reading.starts = StartsOfMessages(file);
+      reading.starts = StartsOfMessages(file, kToTheEnd, 0, &reading.bytes);
     } else {
       findings.push_back({reading.path, 0, NotRegularWords(reading.kind)});
     }
@@ -166,19 +166,36 @@ std::vector<MessageFileReading> CheckMessageFiles(const std::string& messagesDir
 
 void CheckSlots(const MessageFileReading& file, std::vector<CheckFinding>& findings) {
   if (file.kind != NameKind::kRegular) return;
-  if (file.starts.empty()) {
-    if (file.length > 0) {
-      findings.push_back({file.path, 0,
-                          Count(static_cast<long>(file.length), "byte", "bytes") +
-                              " and no start-of-message line"});
-    }
-    return;
-  }
-  if (file.starts.front().at > 0) {
+  const off_t text = file.bytes.textBeforeFirstStart;
+  if (file.starts.empty() && text > 0) {
+    findings.push_back(
+        {file.path, 0,
+         Count(static_cast<long>(text), "byte", "bytes") + " and no start-of-message line"});
+  } else if (!file.starts.empty() && text > 0) {
     findings.push_back({file.path, 0,
-                        Count(static_cast<long>(file.starts.front().at), "byte", "bytes") +
+                        Count(static_cast<long>(text), "byte", "bytes") +
                             " before the first start-of-message line"});
   }
+  // The host stops reading at the first Ctrl-Z; the next text is appended at one in the last 128
+  // bytes only.
+  const off_t ctrlZ = file.bytes.firstCtrlZ;
+  const auto hidden = std::find_if(file.starts.begin(), file.starts.end(),
+                                   [ctrlZ](const StartOfMessage& s) { return s.at > ctrlZ; });
+  if (ctrlZ >= 0 && hidden != file.starts.end()) {
+    findings.push_back({file.path, ctrlZ,
+                        "a Ctrl-Z before the start-of-message line of slot " +
+                            std::to_string(hidden->slot) + " at offset " +
+                            std::to_string(hidden->at) +
+                            ": the host stops reading at it, so that message is never read; the "
+                            "next run refuses the file"});
+  } else if (ctrlZ >= 0 && ctrlZ < file.length - 128) {
+    findings.push_back({file.path, ctrlZ,
+                        "a Ctrl-Z " + std::to_string(file.length - ctrlZ) +
+                            " bytes before the end of the file: the host stops reading at it, so "
+                            "a message appended after it would never be read; the next run "
+                            "refuses the file"});
+  }
+  if (file.starts.empty()) return;
   std::array<off_t, kSlots> firstAt;
   firstAt.fill(-1);
   int highest = -1;

@@ -61,6 +61,7 @@ struct MessageFileReading {
   NameKind kind = NameKind::kNothing;  // only a regular file was read
   off_t length = 0;
   std::vector<StartOfMessage> starts;  // its start-of-message lines, in file order
+  MessageFileBytes bytes;              // its first Ctrl-Z and the text before its first start
 };
 
 // The message files 00001.MES to 03277.MES that are in the directory messagesDir (a Linux path;
@@ -70,8 +71,11 @@ struct MessageFileReading {
 std::vector<MessageFileReading> CheckMessageFiles(const std::string& messagesDir,
                                                   std::vector<CheckFinding>& findings);
 
-// Within one message file: no bytes before its first start-of-message line, no slot twice and
-// slots that ascend in file order (invariant 5). Adds a finding for each disagreement.
+// Within one message file: no text before its first start-of-message line (NULs, which the host
+// drops, and a Ctrl-Z tail are none), no slot twice and slots that ascend in file order
+// (invariant 5); no Ctrl-Z where the host would stop reading before a message or before the end
+// the next text is appended to: more than 128 bytes before the end, or before a start-of-message
+// line. Adds a finding for each disagreement.
 void CheckSlots(const MessageFileReading& file, std::vector<CheckFinding>& findings);
 
 // Records against texts: each record's message (number 1 or more) has a start-of-message line of

@@ -546,6 +546,156 @@ TEST_F(MessageBaseE2e, ALeftoverOfADeadRunIsCutBackAndSaidSo) {
   EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
 }
 
+// A run killed after its message's record and text were on disk, before its commit: the message
+// may have been read by the host already, so the next run finishes it and says so; the dry run
+// and the check say what that run will do.
+TEST_F(MessageBaseE2e, AWholeMessageLeftBeforeItsCommitIsFinishedAndSaidSo) {
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
+#endif
+  SampleHost host;
+  const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+  const std::string journal = (host.area() / "TELVO.JNL").string();
+  // The journal's second write is its commit: killed there, the message is whole.
+  const Ended killed =
+      Wait(host, Start(host,
+                       {"-f", "-o", "/dev/null", "-P", journal, "-e", "trace=pwrite64", "-e",
+                        "inject=pwrite64:signal=SIGKILL:when=2", TELVO_BINARY, "NOW", "123/045"},
+                       kToScratch, kToScratch, kToScratch, kStrace));
+  ASSERT_EQ(killed.status, 128 + SIGKILL);
+  const std::string left = ReadBytes(file);
+  const std::string control = ReadBytes(host.area() / "MESSAGE.CTL");
+  ASSERT_EQ(ReadBase(host.area()).numbers.back(), 48);
+  const std::string words = "Finished Msg #48 left by a run that ended before its report";
+
+  const Ended check = RunLeavingTheBase(host, {"--check"});
+  EXPECT_EQ(check.status, 65);
+  EXPECT_NE(check.out.find("message 48 is whole in the files: the next run finishes it"),
+            std::string::npos)
+      << check.out;
+  const Ended dry = RunLeavingTheBase(host, {"--dry-run", "NOW", "123/045"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("Would finish Msg #48 left by a run that ended before its report"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("Would write Msg #49"), std::string::npos) << dry.out;
+
+  const Ended ended = RunOn(host, {"NOW", "123/045"});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_TRUE(ended.out.starts_with(words + "\n")) << ended.out;
+  EXPECT_NE(ended.out.find("Writing Msg #49 "), std::string::npos) << ended.out;
+  EXPECT_EQ(ended.err, "telvo: " + words + ": " + file.string() + "\n");
+  const BaseReading base = ReadBase(host.area());
+  EXPECT_TRUE(base.problems.empty());
+  EXPECT_EQ(base.numbers.back(), 49);
+  EXPECT_EQ(ReadBytes(file).substr(0, left.size()), left);  // message 48 as it was
+  EXPECT_EQ(ReadBytes(host.area() / "MESSAGE.CTL").substr(0, control.size()), control);
+  EXPECT_FALSE(fs::exists(journal));
+}
+
+// A failure at the commit comes after the message is whole: it is reported after the message's
+// line, nothing is taken back, and the next run goes on from it.
+TEST_F(MessageBaseE2e, AFailureAtTheCommitIsReportedAfterTheMessagesLine) {
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
+#endif
+  SampleHost host;
+  const std::string journal = (host.area() / "TELVO.JNL").string();
+  const Ended failed = Wait(
+      host, Start(host,
+                  {"-f", "-o", "/dev/null", "-P", journal, "-e", "trace=fdatasync", "-e",
+                   "inject=fdatasync:error=EIO:when=2", TELVO_BINARY, "NOW", "123/045", "234/567"},
+                  kToScratch, kToScratch, kToScratch, kStrace));
+  EXPECT_EQ(failed.status, 74);
+  EXPECT_NE(failed.out.find("Writing Msg #48 "), std::string::npos) << failed.out;
+  EXPECT_EQ(failed.out.find("Msg #49"), std::string::npos) << failed.out;  // the run stops
+  EXPECT_TRUE(failed.err.starts_with("telvo: Disk write error")) << failed.err;
+  EXPECT_EQ(ReadBase(host.area()).numbers.back(), 48);
+  const Ended next = RunOn(host, {"NOW", "123/045"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  const BaseReading base = ReadBase(host.area());
+  EXPECT_TRUE(base.problems.empty());
+  EXPECT_EQ(base.numbers.back(), 49);
+  EXPECT_FALSE(fs::exists(journal));
+}
+
+// A roll-back is said in the plain lines and on standard error when the run's own message then
+// fails, and the run's emptied journal does not stay.
+TEST_F(MessageBaseE2e, ARollBackIsSaidWhenTheRunThenFails) {
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
+#endif
+  SampleHost host;
+  const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+  const std::string control = (host.area() / "MESSAGE.CTL").string();
+  const std::string before = ReadBytes(file);
+  const Ended killed =
+      Wait(host, Start(host,
+                       {"-f", "-o", "/dev/null", "-P", control, "-e", "trace=pwrite64", "-e",
+                        "inject=pwrite64:signal=SIGKILL", TELVO_BINARY, "NOW", "123/045"},
+                       kToScratch, kToScratch, kToScratch, kStrace));
+  ASSERT_EQ(killed.status, 128 + SIGKILL);
+  // The roll-back only cuts the file (the sample host's has no Ctrl-Z tail to write back): the
+  // message file's first write is the run's own text, and it fails.
+  const Ended ended =
+      Wait(host, Start(host,
+                       {"-f", "-o", "/dev/null", "-P", file.string(), "-e", "trace=pwrite64", "-e",
+                        "inject=pwrite64:error=ENOSPC:when=1", TELVO_BINARY, "NOW", "123/045"},
+                       kToScratch, kToScratch, kToScratch, kStrace));
+  EXPECT_EQ(ended.status, 74);
+  EXPECT_TRUE(ended.out.starts_with("Cut back unfinished Msg #48 in 00005.MES (")) << ended.out;
+  EXPECT_NE(ended.err.find("\ntelvo: Cut back an unfinished message #48 ("), std::string::npos)
+      << ended.err;
+  EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
+}
+
+// Host texts the Ctrl-Z rule would let a new text overwrite, or that the host would never read
+// past, are refused before anything is written; the check names them.
+TEST_F(MessageBaseE2e, CtrlZsThatWouldLoseAMessageRefuseTheBase) {
+  struct Case {
+    const char* name;
+    std::string tail;  // after the host's messages in 00005.MES
+    bool record48;     // the host recorded message 48 too
+    std::string words;
+  };
+  const Case cases[] = {
+      {"a recorded message after a Ctrl-Z in the tail", "\x1a\r\n\x18SOM7\r\nhost 48\r\n", true,
+       "after the Ctrl-Z at offset"},
+      {"a Ctrl-Z far before the end", "\x1a" + std::string(300, ' ') + "\r\n", false,
+       "more than 128 bytes before its end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleHost host;
+    const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+    std::string text = ReadBytes(file);
+    if (const std::size_t z = text.find('\x1a'); z != std::string::npos) text.resize(z);
+    WriteBytes(file, text + c.tail);
+    if (c.record48) {
+      const fs::path control = host.area() / "MESSAGE.CTL";
+      std::string record = ReadBytes(control).substr(ReadBytes(control).size() - 128);
+      record[1] = 48;
+      WriteBytes(control, ReadBytes(control) + record);
+    }
+    const Ended ended = RunLeavingTheBase(host, {"NOW", "123/045"});
+    EXPECT_EQ(ended.status, 65);
+    EXPECT_TRUE(ended.err.starts_with("telvo: Message base refused: 00005.MES holds "))
+        << ended.err;
+    EXPECT_NE(ended.err.find(c.words), std::string::npos) << ended.err;
+    const Ended dry = RunLeavingTheBase(host, {"--dry-run", "NOW", "123/045"});
+    EXPECT_EQ(dry.status, 65);
+    const Ended check = RunLeavingTheBase(host, {"--check"});
+    EXPECT_EQ(check.status, 65);
+    EXPECT_NE(check.out.find("00005.MES at offset " + std::to_string(text.size()) + ": a Ctrl-Z"),
+              std::string::npos)
+        << check.out;
+  }
+}
+
 // Between its messages a run keeps its journal, emptied in place; a run that dies there leaves it
 // so. The next run writes over it and removes it at its end.
 TEST_F(MessageBaseE2e, AnEmptiedJournalLeftBetweenMessagesIsWrittenOverAndRemoved) {

@@ -5,7 +5,9 @@
 // truncates since, and the directory entries made or removed since their directory's last fsync.
 // From that, three models of a power cut give the trees the disk could hold afterwards:
 //   prefix       any prefix of each file's calls since its sync, the last one torn at a sector;
-//   subset       any subset of those calls cut into their 512-byte sectors;
+//   subset       each 512-byte sector at a version it held: the calls since the sync cut into
+//                their sectors, and of each sector's pieces the first k for any k (never a
+//                later call's bytes without an earlier call's on the same sector);
 //   length only  a prefix of them, and the rest as the file's new length without its data
 //                (what they added reads as zeros);
 // and in each, every such directory entry present or undone.
@@ -446,7 +448,7 @@ inline std::vector<FileOp> SectorPieces(const std::vector<FileOp>& ops) {
   return pieces;
 }
 
-// Subsets of more pieces than this are sampled, with a fixed seed.
+// Subsets of more choices than 2 to this power are sampled, with a fixed seed.
 inline constexpr std::size_t kAllSubsetsUpTo = 10;
 inline constexpr std::size_t kSampledSubsets = 256;
 
@@ -470,21 +472,56 @@ inline std::vector<FileVariant> FileVariants(CutModel model, const FileState& fi
       Apply(content, op);
     }
   } else if (model == CutModel::kSubset) {
+    // Each sector holds what it held after one of the calls that touched it (or what it held at
+    // the sync): of the pieces of one sector, the first k for some k. A truncate is a choice of
+    // its own.
     const std::vector<FileOp> pieces = SectorPieces(ops);
-    std::vector<std::uint64_t> masks;
-    const std::uint64_t all = (std::uint64_t{1} << std::min<std::size_t>(pieces.size(), 63)) - 1;
-    if (pieces.size() <= kAllSubsetsUpTo) {
-      for (std::uint64_t mask = 0; mask <= all; ++mask) masks.push_back(mask);
+    std::map<std::size_t, std::vector<std::size_t>> groups;  // sector (or truncate) -> pieces
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const std::size_t key = pieces[i].truncate ? SIZE_MAX - i : pieces[i].offset / kSector;
+      groups[key].push_back(i);
+    }
+    std::size_t combinations = 1;
+    for (const auto& [key, group] : groups) {
+      if (combinations <= (std::size_t{1} << kAllSubsetsUpTo)) combinations *= group.size() + 1;
+    }
+    std::vector<std::vector<std::size_t>> choices;  // per group, how many of its pieces stay
+    const auto choice = [&](std::size_t pick) {
+      std::vector<std::size_t> counts;
+      for (const auto& [key, group] : groups) {
+        counts.push_back(pick % (group.size() + 1));
+        pick /= group.size() + 1;
+      }
+      return counts;
+    };
+    if (combinations <= (std::size_t{1} << kAllSubsetsUpTo)) {
+      for (std::size_t pick = 0; pick < combinations; ++pick) choices.push_back(choice(pick));
     } else {
       std::mt19937_64 random(20261225);
-      masks = {0, all};
-      for (std::size_t i = 0; i < kSampledSubsets; ++i) masks.push_back(random() & all);
+      std::vector<std::size_t> none;
+      std::vector<std::size_t> all;
+      for (const auto& [key, group] : groups) {
+        none.push_back(0);
+        all.push_back(group.size());
+      }
+      choices = {none, all};
+      for (std::size_t i = 0; i < kSampledSubsets; ++i) {
+        std::vector<std::size_t> counts;
+        for (const auto& [key, group] : groups) counts.push_back(random() % (group.size() + 1));
+        choices.push_back(counts);
+      }
     }
-    for (const std::uint64_t mask : masks) {
+    for (const std::vector<std::size_t>& counts : choices) {
+      std::vector<bool> keep(pieces.size(), false);
+      std::size_t g = 0;
+      for (const auto& [key, group] : groups) {
+        for (std::size_t k = 0; k < counts[g]; ++k) keep[group[k]] = true;
+        ++g;
+      }
       std::string content = file.synced;
       std::string kept;
       for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if ((mask >> i & 1) == 0) continue;
+        if (!keep[i]) continue;
         Apply(content, pieces[i]);
         kept += (kept.empty() ? "" : ", ") + Shown(pieces[i]);
       }

@@ -102,6 +102,16 @@ TEST(PowerCutStates, ASubsetKeepsAnyOfTheSectorsAWriteTouched) {
   EXPECT_EQ(contents.count(lastOnly), 1u);
 }
 
+// Two calls on one sector: the sector holds what it held before them, after the first, or after
+// both; never the second's bytes without the first's.
+TEST(PowerCutStates, ASubsetKeepsEachSectorAtAVersionItHeld) {
+  const TraceReplay replay =
+      Replayed(OpenLine(3, "D/F", "O_RDWR|O_CLOEXEC") + PwriteLine(3, "D/F", "ab", 3) +
+               PwriteLine(3, "D/F", "cd", 5));
+  EXPECT_EQ(Contents(PowerCutStates(replay.cuts(), CutModel::kSubset), "D/F"),
+            (std::set<std::string>{"old", "oldab", "oldabcd"}));
+}
+
 TEST(PowerCutStates, TheNewLengthWithoutItsDataReadsAsZeros) {
   const TraceReplay replay = Replayed(kSpanningTrace);
   EXPECT_EQ(Contents(PowerCutStates(replay.cuts(), CutModel::kLengthOnly), "D/F"),
@@ -179,6 +189,8 @@ std::string Lines(const std::string& text, int count) {
 const std::string kEarlier = "\x18SOM0\r\n" + Lines("an earlier message, line", 12);
 
 const std::string kLongBody = Lines("Please send the list of echo areas you carry,", 24);
+// Over 64 KiB: copied into the message file in more than one write call.
+const std::string kHugeBody = Lines("Please send the list of echo areas you carry,", 1500);
 
 const Scenario kScenarios[] = {
     // Texts of over 1000 bytes: each spans sectors; message 51 creates 00006.MES.
@@ -189,6 +201,9 @@ const Scenario kScenarios[] = {
     // message file of its own (message 51, after three whole ones).
     {"AfterADeadRun", "\x1A", kLongBody, 2, 1},
     {"AfterADeadRunInANewFile", "\x1A", kLongBody, 1, 4},
+    // A text of several write calls, appended off a sector boundary (after 358 bytes): a sector
+    // may hold the end of one call and then zeros.
+    {"ATextOverSixtyFourKiBOffASector", "\x1A", kHugeBody, 1},
 };
 
 constexpr int kHostLast = 47;
@@ -436,6 +451,8 @@ TEST_P(PowerCut, EveryStateACutCanLeaveIsMendedOrRefusedUnchangedByTheNextRun) {
     }
     const std::string sampled =
         found > states.size() ? " (a sample of " + std::to_string(found) + ")" : "";
+    // Every state a cut can leave is mended: none is refused for good.
+    EXPECT_EQ(refused, 0) << ModelName(model) << ":\n" << refusals;
     std::printf("power cut (%s, %s): %zu states%s, %d damaged, %d refused\n%s", scenario.name,
                 ModelName(model), states.size(), sampled.c_str(), damaged, refused,
                 refusals.c_str());

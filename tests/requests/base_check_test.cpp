@@ -250,6 +250,45 @@ std::vector<CheckCase> Cases() {
        },
        12,
        {{"GTMSGS/00003.MES", 0, "3 bytes and no start-of-message line"}}},
+      // The host drops NULs: they are no text, before a start-of-message line or alone.
+      {"NulsBeforeTheFirstText",
+       [](const HostFiles& host) {
+         Append(host.messages() / "00002.MES", std::string(2, '\0'));
+         WholeBase(host);
+       },
+       12,
+       {}},
+      {"PaddingOnly",
+       [](const HostFiles& host) {
+         WholeBase(host);
+         Append(host.messages() / "00003.MES", "\x1A");
+         Append(host.messages() / "00004.MES", std::string(3, '\0') + "\x1A\x1A");
+       },
+       12,
+       {}},
+      // Where the host stops reading: before a message, or too far before the end for the next
+      // text to be appended at it.
+      {"CtrlZBeforeAText",
+       [](const HostFiles& host) {
+         WriteBase(host, Range(1, 12), Range(1, 11));
+         Append(host.messages() / "00002.MES", "\x1A\r\n");
+         Append(host.messages() / "00002.MES", Text(12));
+       },
+       12,
+       {{kFile2, OffsetOf(12),
+         "a Ctrl-Z before the start-of-message line of slot 1 at offset " +
+             std::to_string(OffsetOf(12) + 3) +
+             ": the host stops reading at it, so that message is never read; the next run "
+             "refuses the file"}}},
+      {"CtrlZInMidFile",
+       [](const HostFiles& host) {
+         WholeBase(host);
+         Append(host.messages() / "00002.MES", "\x1A" + std::string(200, 'x'));
+       },
+       12,
+       {{kFile2, OffsetOf(13),
+         "a Ctrl-Z 201 bytes before the end of the file: the host stops reading at it, so a "
+         "message appended after it would never be read; the next run refuses the file"}}},
       {"EmptyMessageFile",
        [](const HostFiles& host) {
          WholeBase(host);
