@@ -59,6 +59,22 @@ TEST(RequestScreen, TheReportClearsTheRollBackNoticeBeforeIt) {
   EXPECT_EQ(Attrs(17, 13, 54), std::string(54, '\x4F'));
 }
 
+// A message a dead run left whole is finished: the report row says so within the band, and the
+// plain line and closing report say it in full.
+TEST(RequestScreen, AFinishedMessageIsSaidOnTheRowAndInFull) {
+  FillCells(0, 0, kScreenCells, {'.', 0x07});
+  ShowRequestLines("Jane Doe", "System Operator", "123/045");
+  ShowRepair(48, "00005.MES", /*finished=*/true);
+  const std::string notice = " Finished Msg #48 in 00005.MES ";
+  EXPECT_EQ(Chars(17, 13, 54), std::string(12, ' ') + notice + std::string(11, ' '));
+  testing::internal::CaptureStdout();
+  TranscriptRepair(48, "00005.MES", 482, true, /*finished=*/true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Finished Msg #48 left by a run that ended before its report\n");
+  EXPECT_EQ(FinishReport(48, /*dryRun=*/true),
+            "Would finish Msg #48 left by a run that ended before its report");
+}
+
 TEST(RequestScreen, LongAddressEndsAtTheScreensEdge) {
   HostFiles host;
   FillCells(0, 0, kScreenCells, {'.', 0x07});
