@@ -653,6 +653,23 @@ TEST_F(MessageBaseE2e, ARollBackIsSaidWhenTheRunThenFails) {
   EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
 }
 
+// A run that ends in an error removes the emptied journal its messages left, as an orderly end
+// does: here the base fills up after its first message.
+TEST_F(MessageBaseE2e, AnErrorEndLeavesNoEmptiedJournal) {
+  SampleHost host;
+  const fs::path control = host.area() / "MESSAGE.CTL";
+  std::string records = ReadBytes(control);
+  records[records.size() - 127] = static_cast<char>(32766 & 0xFF);
+  records[records.size() - 126] = static_cast<char>(32766 >> 8);
+  WriteBytes(control, records);
+  const Ended ended = RunOn(host, {"NOW", "123/045", "234/567"});
+  EXPECT_EQ(ended.status, 65);
+  EXPECT_NE(ended.out.find("Writing Msg #32767 "), std::string::npos) << ended.out;
+  EXPECT_NE(ended.err.find("Message base full"), std::string::npos) << ended.err;
+  EXPECT_TRUE(fs::exists(host.area() / "GTMSGS" / "03277.MES"));
+  EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
+}
+
 // Host texts the Ctrl-Z rule would let a new text overwrite, or that the host would never read
 // past, are refused before anything is written; the check names them.
 TEST_F(MessageBaseE2e, CtrlZsThatWouldLoseAMessageRefuseTheBase) {
