@@ -20,6 +20,7 @@
 #include "platform/process/signals.h"
 #include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"
+#include "requests/message_area_advice.h"
 #include "requests/message_base.h"
 #include "requests/message_date.h"
 #include "requests/message_file.h"
@@ -34,10 +35,7 @@ namespace {
 
 // What can fail before the first byte is written is tried first.
 void CheckMessageArea(RunContext& run, const std::string& messageDir) {
-  if (messageDir.empty()) {
-    RaiseRunError("No message area found", ResolveDosPath(run.hostDir + kMessageAreasName),
-                  kExitNoInput);
-  }
+  if (messageDir.empty()) RaiseNoMessageArea(run.hostDir + kMessageAreasName);
   // Once a run: should GTMSGS go later, the message file's opening says so.
   if (run.hostFiles.messageAreaChecked == messageDir) return;
   if (!DirectoryExists(messageDir + "\\GTMSGS")) {
