@@ -18,6 +18,7 @@
 #include "platform/process/notice.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
+#include "requests/address_advice.h"
 #include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"
 #include "requests/message_area_advice.h"
@@ -97,29 +98,6 @@ bool WriteText(const RunContext& run, const MessageFields& fields,
   WriteStandardText(run.boardName, out, startOfMessage, GreetingName(fields.receiver),
                     run.versionText, fields.year);
   return false;
-}
-
-// The notices of the look-ups of one request: the own address or the target matching no node-list
-// line. Answered from the run's pass over the node list, which collected both.
-std::vector<std::string> LookUpNotices(RunContext& run, const std::string& target,
-                                       const MessageFields& fields) {
-  std::vector<std::string> notices;
-  std::string line;
-  if (!FirstNodeLine(run.hostFiles, run.hostDir, run.ownAddress, line)) {
-    notices.push_back("own address " + run.ownAddress +
-                      " (NET= and NODE= in schedule.bbs) matches no line of the node list, so " +
-                      (fields.sender.empty() ? "the sender is left empty"
-                                             : "the sender's name is not taken from it") +
-                      "; spell it as the node list's columns 1 to 7 do (as in 700/001 for NET=700, "
-                      "NODE=001)");
-  }
-  if (!FirstNodeLine(run.hostFiles, run.hostDir, target, line)) {
-    notices.push_back("target " + target +
-                      " matches no line of the node list, so the request goes to System "
-                      "Operator; spell it as the node list's columns 1 to 7 do, three digits each "
-                      "side of the slash (as in 700/012)");
-  }
-  return notices;
 }
 
 // The notice of a request text that reads as UTF-8: the host shows code page 437.

@@ -34,7 +34,8 @@ std::string Verdict(int disagreements, int notes) {
   return verdict;
 }
 
-// The message areas of GTMDIR.BBS in GTPATH, and the list's Linux path.
+// The message areas of GTMDIR.BBS in GTPATH that name a directory, and the list's Linux path.
+// Raises the run's error of a GTMDIR.BBS that names no usable area.
 std::vector<MessageAreaName> ListedAreas(std::string& listPath) {
   const std::string hostDir = EnvironmentValue("GTPATH");
   if (hostDir.empty()) {
@@ -42,7 +43,14 @@ std::vector<MessageAreaName> ListedAreas(std::string& listPath) {
                   kExitConfig);
   }
   listPath = ResolveDosPath(hostDir + kMessageAreasName);
-  return ListedMessageAreas(hostDir);
+  std::vector<MessageAreaName> areas = ListedMessageAreas(hostDir);
+  // The first area is the run's: an empty directory there is the run's error too. An empty one
+  // further down names no directory to check.
+  if (areas.empty() || areas.front().directory.empty()) {
+    RaiseNoMessageArea(hostDir + kMessageAreasName);
+  }
+  std::erase_if(areas, [](const MessageAreaName& area) { return area.directory.empty(); });
+  return areas;
 }
 
 // The directory an AREA word names, which must be there.
@@ -67,7 +75,6 @@ std::vector<MessageAreaName> AreasToCheck(const std::vector<std::string>& areaWo
   }
   std::vector<MessageAreaName> wanted;
   if (areaWords.empty()) {
-    if (listed.empty()) RaiseNoMessageArea(EnvironmentValue("GTPATH") + kMessageAreasName);
     wanted = listed;
   }
   for (const std::string& word : areaWords) {
@@ -75,9 +82,9 @@ std::vector<MessageAreaName> AreasToCheck(const std::vector<std::string>& areaWo
       wanted.push_back(DirectoryArea(word));
       continue;
     }
-    const auto area =
-        std::find_if(listed.begin(), listed.end(),
-                     [&word](const MessageAreaName& a) { return AreaNumberNames(word, a.number); });
+    const auto area = std::find_if(listed.begin(), listed.end(), [&word](const MessageAreaName& a) {
+      return AreaNumberNames(word, a.number);
+    });
     if (area == listed.end()) RaiseRunError("No message area " + word, listPath, kExitNoInput);
     wanted.push_back(*area);
   }

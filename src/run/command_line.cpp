@@ -55,7 +55,8 @@ void ShowUnusedListLines(long count) {
   const std::string notice = std::to_string(count) + (count == 1 ? " line" : " lines") +
                              " after line 25 of the list file not used";
   VPRINT(18, CentredColumn(notice, 40), notice, MAKEATTR(8, 7));
-  TranscriptLine(notice);
+  // The closing report on standard error repeats it: once where both are the same file.
+  if (!StandardOutputIsStandardError()) TranscriptLine(notice);
 }
 
 }  // namespace

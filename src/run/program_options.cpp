@@ -35,8 +35,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
   }
   if (check && options.dryRun) {
     options.end = OptionsEnd::kUsageError;
-    options.conflict =
-        "--check and --dry-run cannot go together: --check writes nothing by itself";
+    options.conflict = "--check and --dry-run cannot go together: --check writes nothing by itself";
   } else if (check) {
     options.end = OptionsEnd::kCheck;
   }

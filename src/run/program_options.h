@@ -28,7 +28,7 @@ struct ProgramOptions {
                         // --check, only the findings
   std::vector<std::string> words;  // the other words, in order: the command tail (day word
                                    // first), or for kCheck the areas to check
-  std::string unknown;   // for kUsageError: the option that does not exist, or empty
+  std::string unknown;             // for kUsageError: the option that does not exist, or empty
   std::string conflict;  // for kUsageError without unknown: why two options cannot go together
 };
 

@@ -36,8 +36,10 @@ std::vector<std::string> UnusedWordNotices(RunMode mode, const std::vector<std::
     }
     if (!unused.empty()) {
       notices.push_back(Joined(unused) + " after " + listSwitch +
-                        (unused.size() == 1 ? " is" : " are") + " not used: the targets are the "
-                        "lines of the list file " + listSwitch.substr(3));
+                        (unused.size() == 1 ? " is" : " are") +
+                        " not used: the targets are the "
+                        "lines of the list file " +
+                        listSwitch.substr(3));
     }
   }
   if (!tailAfter15.empty()) {
