@@ -21,6 +21,7 @@
 #include "requests/address_advice.h"
 #include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"
+#include "requests/journal_access.h"
 #include "requests/message_area_advice.h"
 #include "requests/message_base.h"
 #include "requests/message_date.h"
@@ -252,6 +253,7 @@ bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, nullptr);
   const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, run.messageNumber, controlLength);
+  CheckJournalCanBeWritten(control.path());  // as the real run checks it
   const std::string fileName = MessageFileName(number);
   DryRunMessage m;
   m.sender = fields.sender;
@@ -363,6 +365,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
   // Asked once a message: when the lock was taken, or as the roll-back left it.
   const off_t controlLength = left ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, 0, controlLength);
+  CheckJournalCanBeWritten(control.path());  // its error names the directory
   bool readsAsUtf8 = false;
   try {
     readsAsUtf8 = EnterMessage(run, number, controlLength, fields, messageDir, source, control,
