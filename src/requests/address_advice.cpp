@@ -30,7 +30,7 @@ const char* const kMarkWords =
     "a byte-order mark (<U+FEFF>, saved by an editor that writes UTF-8 with one)";
 
 // A schedule.bbs line for key ("NET" or "NODE") as the request writer reads it (it begins with
-// key and "="), or one that would be it but for case, blanks or a byte-order mark.
+// key and "="), or one that would be it but for case, blanks, a missing "=" or a byte-order mark.
 struct ScheduleLine {
   long number = 0;    // 0: none
   std::string text;   // as the file holds it
@@ -52,16 +52,26 @@ std::string Normalised(const std::string& line) {
   return text;
 }
 
+// A line whose normal form (Normalised) is key ("NET" or "NODE") followed by "=" or a digit would
+// be a line of key; its value is what follows key and "=".
+bool LooksLikeKey(const std::string& normal, const std::string& key, std::string& value) {
+  if (!normal.starts_with(key) || normal.size() == key.size()) return false;
+  const char next = normal[key.size()];
+  if (next != '=' && (next < '0' || next > '9')) return false;
+  value = normal.substr(key.size() + (next == '=' ? 1 : 0));
+  return true;
+}
+
 void ReadScheduleLines(const std::string& hostDir, ScheduleLines& net, ScheduleLines& node) {
   LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
   std::string line;
   for (long number = 1; schedule.ReadLine(line, 80); ++number) {
     const std::string normal = Normalised(line);
-    for (auto [key, lines] : {std::pair{"NET=", &net}, std::pair{"NODE=", &node}}) {
-      const std::string prefix = key;
-      if (!normal.starts_with(prefix)) continue;
-      const ScheduleLine found{number, line, normal.substr(prefix.size())};
-      if (line.starts_with(prefix)) {
+    for (auto [key, lines] : {std::pair{"NET", &net}, std::pair{"NODE", &node}}) {
+      std::string value;
+      if (!LooksLikeKey(normal, key, value)) continue;
+      const ScheduleLine found{number, line, value};
+      if (line.starts_with(std::string(key) + "=")) {
         lines->exact = found;
       } else if (lines->lookalike.number == 0) {
         lines->lookalike = found;
