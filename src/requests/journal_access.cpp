@@ -20,15 +20,8 @@ void CheckJournalCanBeWritten(const std::string& controlPath) {
                       "it runs as must be able to write there)",
                   ParentDirectory(journalPath), error.status);
   }
-  if (!there) return;
-  try {
-    static_cast<void>(UpdateFile::OpenIfThere(journalPath, Access::kUpdate));
-  } catch (const RunError& error) {
-    RaiseRunError(error.words +
-                      " (the roll-back journal, which TELVO writes while it enters a message, so "
-                      "the user it runs as must be able to write it)",
-                  error.path, error.status);
-  }
+  // One that is there is opened as the real run opens it, with the same error.
+  if (there) static_cast<void>(UpdateFile::OpenIfThere(journalPath, Access::kUpdate));
 }
 
 }  // namespace telvo
