@@ -13,7 +13,9 @@ repo="$(cd "$examples/.." && pwd)"
 if [[ -f "$repo/CMakeLists.txt" ]]; then
   telvo="$repo/build/telvo"
   "$repo/scripts/install-deps"
+  echo "demo.sh: building build/telvo (about half a minute the first time)..."
   (cd "$repo" && cmake --preset default >/dev/null && cmake --build --preset default --target telvo >/dev/null)
+  echo "demo.sh: built $telvo"
 elif [[ -x "$examples/../../../../bin/telvo" ]]; then
   telvo="$(cd "$examples/../../../../bin" && pwd)/telvo"  # PREFIX/share/doc/telvo/examples
 else

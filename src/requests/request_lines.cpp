@@ -20,13 +20,20 @@ std::string HeadingText() {
   return " Sender" + std::string(17, ' ') + "Receiver" + std::string(13, ' ') + "Net/Node ";
 }
 
+// The address as a plain line shows it: a byte-order mark before it (from a list file saved by an
+// editor that writes UTF-8 with one) shown as one, as a notice shows it.
+std::string ShownAddress(const std::string& address) {
+  const std::string mark = "\xEF\xBB\xBF";
+  return address.starts_with(mark) ? "<U+FEFF>" + address.substr(mark.size()) : address;
+}
+
 }  // namespace
 
 std::string PlainRequestLine(int messageNumber, const std::string& sender,
                              const std::string& receiver, const std::string& address,
                              const std::string& verb) {
-  return "Sender " + sender + ", Receiver " + receiver + ", Net/Node " + address + ": " +
-         TrimBlanks(ReportLine(messageNumber, receiver, verb));
+  return "Sender " + sender + ", Receiver " + receiver + ", Net/Node " + ShownAddress(address) +
+         ": " + TrimBlanks(ReportLine(messageNumber, receiver, verb));
 }
 
 std::string ReportLine(int messageNumber, const std::string& receiver, const std::string& verb) {

@@ -22,7 +22,7 @@ std::string ReportLine(int messageNumber, const std::string& receiver,
                        const std::string& verb = "Writing");
 
 // The plain line of a request whose message is written (or, with the verb "Would write", of a
-// dry run's request).
+// dry run's request); a byte-order mark before the address shows as "<U+FEFF>", as in a notice.
 std::string PlainRequestLine(int messageNumber, const std::string& sender,
                              const std::string& receiver, const std::string& address,
                              const std::string& verb = "Writing");

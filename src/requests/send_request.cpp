@@ -18,8 +18,11 @@
 #include "platform/process/notice.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
+#include "requests/address_advice.h"
 #include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"
+#include "requests/journal_access.h"
+#include "requests/message_area_advice.h"
 #include "requests/message_base.h"
 #include "requests/message_date.h"
 #include "requests/message_file.h"
@@ -34,10 +37,7 @@ namespace {
 
 // What can fail before the first byte is written is tried first.
 void CheckMessageArea(RunContext& run, const std::string& messageDir) {
-  if (messageDir.empty()) {
-    RaiseRunError("No message area found", ResolveDosPath(run.hostDir + kMessageAreasName),
-                  kExitNoInput);
-  }
+  if (messageDir.empty()) RaiseNoMessageArea(run.hostDir + kMessageAreasName);
   // Once a run: should GTMSGS go later, the message file's opening says so.
   if (run.hostFiles.messageAreaChecked == messageDir) return;
   if (!DirectoryExists(messageDir + "\\GTMSGS")) {
@@ -99,29 +99,6 @@ bool WriteText(const RunContext& run, const MessageFields& fields,
   WriteStandardText(run.boardName, out, startOfMessage, GreetingName(fields.receiver),
                     run.versionText, fields.year);
   return false;
-}
-
-// The notices of the look-ups of one request: the own address or the target matching no node-list
-// line. Answered from the run's pass over the node list, which collected both.
-std::vector<std::string> LookUpNotices(RunContext& run, const std::string& target,
-                                       const MessageFields& fields) {
-  std::vector<std::string> notices;
-  std::string line;
-  if (!FirstNodeLine(run.hostFiles, run.hostDir, run.ownAddress, line)) {
-    notices.push_back("own address " + run.ownAddress +
-                      " (NET= and NODE= in schedule.bbs) matches no line of the node list, so " +
-                      (fields.sender.empty() ? "the sender is left empty"
-                                             : "the sender's name is not taken from it") +
-                      "; spell it as the node list's columns 1 to 7 do (as in 700/001 for NET=700, "
-                      "NODE=001)");
-  }
-  if (!FirstNodeLine(run.hostFiles, run.hostDir, target, line)) {
-    notices.push_back("target " + target +
-                      " matches no line of the node list, so the request goes to System "
-                      "Operator; spell it as the node list's columns 1 to 7 do, three digits each "
-                      "side of the slash (as in 700/012)");
-  }
-  return notices;
 }
 
 // The notice of a request text that reads as UTF-8: the host shows code page 437.
@@ -314,6 +291,7 @@ bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::
   const bool rolledBack = left && !left->finished;
   const off_t controlLength = rolledBack ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, run.messageNumber, controlLength);
+  CheckJournalCanBeWritten(control.path());  // as the real run checks it
   const std::string fileName = MessageFileName(number);
   DryRunMessage m;
   m.sender = fields.sender;
@@ -433,6 +411,8 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
     const off_t controlLength =
         left && !left->finished ? left->plan.controlLength : control->lockedLength();
     number = NextMessageNumber(*control, 0, controlLength);
+    // Its error names the directory; a journal there is open already.
+    if (!journal) CheckJournalCanBeWritten(control->path());
     entered = EnterMessage(run, number, controlLength, fields, messageDir, source, *control,
                            std::move(journal));
   } catch (RunError& error) {

@@ -17,6 +17,7 @@
 #include "platform/terminal/transcript.h"
 #include "requests/base_check.h"
 #include "requests/host_lookups.h"
+#include "requests/message_area_advice.h"
 
 namespace telvo {
 namespace {
@@ -33,7 +34,8 @@ std::string Verdict(int disagreements, int notes) {
   return verdict;
 }
 
-// The message areas of GTMDIR.BBS in GTPATH, and the list's Linux path.
+// The message areas of GTMDIR.BBS in GTPATH that name a directory, and the list's Linux path.
+// Raises the run's error of a GTMDIR.BBS that names no usable area.
 std::vector<MessageAreaName> ListedAreas(std::string& listPath) {
   const std::string hostDir = EnvironmentValue("GTPATH");
   if (hostDir.empty()) {
@@ -41,7 +43,14 @@ std::vector<MessageAreaName> ListedAreas(std::string& listPath) {
                   kExitConfig);
   }
   listPath = ResolveDosPath(hostDir + kMessageAreasName);
-  return ListedMessageAreas(hostDir);
+  std::vector<MessageAreaName> areas = ListedMessageAreas(hostDir);
+  // The first area is the run's: an empty directory there is the run's error too. An empty one
+  // further down names no directory to check.
+  if (areas.empty() || areas.front().directory.empty()) {
+    RaiseNoMessageArea(hostDir + kMessageAreasName);
+  }
+  std::erase_if(areas, [](const MessageAreaName& area) { return area.directory.empty(); });
+  return areas;
 }
 
 // The directory an AREA word names, which must be there.
@@ -66,7 +75,6 @@ std::vector<MessageAreaName> AreasToCheck(const std::vector<std::string>& areaWo
   }
   std::vector<MessageAreaName> wanted;
   if (areaWords.empty()) {
-    if (listed.empty()) RaiseRunError("No message area found", listPath, kExitNoInput);
     wanted = listed;
   }
   for (const std::string& word : areaWords) {
@@ -74,8 +82,9 @@ std::vector<MessageAreaName> AreasToCheck(const std::vector<std::string>& areaWo
       wanted.push_back(DirectoryArea(word));
       continue;
     }
-    const auto area = std::find_if(listed.begin(), listed.end(),
-                                   [&word](const MessageAreaName& a) { return a.number == word; });
+    const auto area = std::find_if(listed.begin(), listed.end(), [&word](const MessageAreaName& a) {
+      return AreaNumberNames(word, a.number);
+    });
     if (area == listed.end()) RaiseRunError("No message area " + word, listPath, kExitNoInput);
     wanted.push_back(*area);
   }
@@ -87,7 +96,7 @@ std::vector<MessageAreaName> AreasToCheck(const std::vector<std::string>& areaWo
   return areas;
 }
 
-int CheckAreas(const std::vector<std::string>& areaWords) {
+int CheckAreas(const std::vector<std::string>& areaWords, bool quiet) {
   const std::vector<MessageAreaName> areas = AreasToCheck(areaWords);
   int disagreements = 0;
   int notes = 0;
@@ -96,6 +105,12 @@ int CheckAreas(const std::vector<std::string>& areaWords) {
     const AreaCheck check = CheckMessageArea(area.directory);
     std::string lines;
     for (const CheckFinding& finding : check.findings) lines += FindingLine(finding) + "\n";
+    disagreements += check.Disagreements();
+    notes += check.Notes();
+    if (quiet) {
+      WriteStandardOutput(lines);
+      continue;
+    }
     const std::string directory =
         ShortenedInMiddle(PrintableText(check.directory), kReportPathLimit);
     lines +=
@@ -104,9 +119,8 @@ int CheckAreas(const std::vector<std::string>& areaWords) {
         ": " + Count(check.records, "record", "records") + ", " +
         Verdict(check.Disagreements(), check.Notes()) + "\n";
     WriteStandardOutput(lines);
-    disagreements += check.Disagreements();
-    notes += check.Notes();
   }
+  if (quiet) return disagreements == 0 ? kExitOk : kExitDataErr;
   WriteStandardOutput("Checked " +
                       Count(static_cast<long>(areas.size()), "message area", "message areas") +
                       ": " + Verdict(disagreements, notes) + "\n");
@@ -115,13 +129,21 @@ int CheckAreas(const std::vector<std::string>& areaWords) {
 
 }  // namespace
 
+bool AreaNumberNames(const std::string& word, const std::string& number) {
+  if (word == number) return true;
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return digits(word) && digits(number) && std::stoi(word) == std::stoi(number);
+}
+
 bool IsAreaNumberWord(const std::string& word) {
   return !word.empty() && word.size() <= 2 && word.find_first_of("/\\:") == std::string::npos;
 }
 
-int CheckRun(const std::vector<std::string>& areaWords) {
+int CheckRun(const std::vector<std::string>& areaWords, bool quiet) {
   try {
-    return CheckAreas(areaWords);
+    return CheckAreas(areaWords, quiet);
   } catch (const RunError& error) {
     ReportLine("telvo: " + PrintableReport(error.words, error.path));
     if (!error.followUpWords.empty()) {

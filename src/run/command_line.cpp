@@ -1,8 +1,12 @@
 // The command line and its run modes.
 #include "run/command_line.h"
 
+#include <algorithm>
+
+#include "platform/files/dos_path.h"
 #include "platform/files/file_probe.h"
 #include "platform/files/text_file.h"
+#include "platform/process/notice.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/transcript.h"
@@ -11,6 +15,7 @@
 #include "run/day_check.h"
 #include "run/pick_random_line.h"
 #include "run/run_screens.h"
+#include "run/unused_words.h"
 #include "screen/direct_video.h"
 #include "util/dos_helpers.h"
 #include "util/text_rules.h"
@@ -43,12 +48,15 @@ void AnnounceTargets(RunContext& run, std::vector<std::string> targets) {
   AnnounceNodeAddresses(run.hostFiles, targets);
 }
 
+bool IsEmpty(const std::string& word) { return word.empty(); }
+
 // Row 18 of the run screen, under the request lines, and a transcript line.
 void ShowUnusedListLines(long count) {
   const std::string notice = std::to_string(count) + (count == 1 ? " line" : " lines") +
                              " after line 25 of the list file not used";
   VPRINT(18, CentredColumn(notice, 40), notice, MAKEATTR(8, 7));
-  TranscriptLine(notice);
+  // The closing report on standard error repeats it: once where both are the same file.
+  if (!StandardOutputIsStandardError()) TranscriptLine(notice);
 }
 
 }  // namespace
@@ -77,14 +85,24 @@ RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::stri
 
 void RunCommandLine(RunContext& run) {
   std::string tail = run.commandTail;
-  std::array<std::string, kCommandWords + 1> words;  // words[1] to words[15]
+  std::vector<std::string> words(kCommandWords + 1);  // words[1] to words[15]
   for (int i = 1; i <= kCommandWords; ++i) words[i] = NEXTWORD(tail);
 
   if (UpperAtoZ(words[1]) != "NOW") CheckDay(run, words[1]);
   RaiseIfStopped();  // a signal during the notice's pause ends the run without the banner
   if (run.nothingDone) return;
 
-  switch (SelectRunMode(run, words[2], words[3])) {
+  const RunMode mode = SelectRunMode(run, words[2], words[3]);
+  for (const std::string& notice : UnusedWordNotices(mode, words, TrimBlanks(tail))) {
+    ReportNotice(notice);
+  }
+  // The plain and text modes take their targets from the words after the day word (and /T:).
+  const long firstTarget = mode == RunMode::kText ? 3 : 2;
+  if ((mode == RunMode::kPlain || mode == RunMode::kText) &&
+      std::all_of(words.begin() + firstTarget, words.end(), IsEmpty)) {
+    ReportNotice(NoTargetWordsNotice());
+  }
+  switch (mode) {
     case RunMode::kTextAndList:
       RunFromList(run, true);
       break;
@@ -162,6 +180,9 @@ void RunFromList(RunContext& run, bool withTexts) {
   }
   std::vector<std::string> targets;
   for (const std::string& entry : list.entries) targets.push_back(UpperAtoZ(entry));
+  if (std::all_of(targets.begin(), targets.end(), IsEmpty)) {
+    ReportNotice(NoTargetListNotice(ResolveDosPath(run.ownDir + "\\" + run.listFile), list.lines));
+  }
   AnnounceTargets(run, targets);
   for (const std::string& target : targets) {
     if (!target.empty()) Request(run, target, withTexts ? &run.textFile : nullptr);

@@ -3,6 +3,8 @@
 #include "run/main_flow.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "platform/files/dos_path.h"
 #include "platform/process/fd_write.h"
@@ -25,14 +27,13 @@
 namespace telvo {
 namespace {
 
-// The program's arguments from argv[first] on (after its own options) joined by single blanks,
-// as DOS passed the command tail: leading blanks removed, ending at the first CR or NUL, a to z
-// in capitals.
-std::string CommandTail(int argc, char** argv, int first) {
+// The program's words that are not its own options joined by single blanks, as DOS passed the
+// command tail: leading blanks removed, ending at the first CR or NUL, a to z in capitals.
+std::string CommandTail(const std::vector<std::string>& words) {
   std::string tail;
-  for (int i = first; i < argc; ++i) {
-    if (i > first) tail += ' ';
-    tail += argv[i];
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) tail += ' ';
+    tail += words[i];
   }
   const std::size_t start = tail.find_first_not_of(' ');
   tail = start == std::string::npos ? std::string() : tail.substr(start);
@@ -82,7 +83,7 @@ int EndEarly(RunContext& run, const RunError& error) {
 // not exist. Nothing of the environment is read and the terminal is never taken.
 int EndByOptions(const ProgramOptions& options) {
   if (options.end == OptionsEnd::kUsageError) {
-    ReportLine(UsageErrorLine(options.unknown));
+    ReportLine(UsageErrorLine(options));
     return kExitUsage;
   }
   try {
@@ -94,8 +95,8 @@ int EndByOptions(const ProgramOptions& options) {
   return kExitOk;
 }
 
-int Run(RunContext& run, int argc, char** argv, int firstWord) {
-  run.commandTail = CommandTail(argc, argv, firstWord);  // start-up looks ahead at its targets
+int Run(RunContext& run, const std::vector<std::string>& words) {
+  run.commandTail = CommandTail(words);  // start-up looks ahead at its targets
   const int status = StartUp(run);
   RaiseIfStopped();
   if (status != kExitOk) return status;
@@ -124,13 +125,13 @@ int MainFlow(int argc, char** argv) {
   OpenClosedStandardDescriptors();  // before anything opens a file
   InstallStopSignals();
   // The check reads the base and prints what it finds; it never takes the terminal.
-  if (options.end == OptionsEnd::kCheck) return CheckRun(options.areas);
+  if (options.end == OptionsEnd::kCheck) return CheckRun(options.words, options.quiet);
   SetQuietTranscript(options.quiet);
   RunContext run;
   run.dryRun = options.dryRun;
   int status = kExitOk;
   try {
-    status = Run(run, argc, argv, options.firstWord);
+    status = Run(run, options.words);
   } catch (const RunError& error) {
     return EndEarly(run, error);
   } catch (const std::exception& error) {

@@ -11,23 +11,17 @@ namespace telvo {
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
   ProgramOptions options;
   bool check = false;
-  options.firstWord = argc;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
-    if (!word.starts_with("--")) {
-      options.firstWord = i;
-      break;
-    }
-    if (word == "--") {
-      options.firstWord = i + 1;
-      break;
-    }
-    if (word == "--help" || word == "--version") {
+    if (optionsEnded || !word.starts_with("--")) {
+      options.words.emplace_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else if (word == "--help" || word == "--version") {
       options.end = word == "--help" ? OptionsEnd::kHelp : OptionsEnd::kVersion;
-      options.firstWord = i;
       return options;
-    }
-    if (word == "--check") {
+    } else if (word == "--check") {
       check = true;
     } else if (word == "--dry-run") {
       options.dryRun = true;
@@ -36,21 +30,22 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
     } else {
       options.end = OptionsEnd::kUsageError;
       options.unknown = word;
-      options.firstWord = i;
       return options;
     }
   }
-  if (check) {
+  if (check && options.dryRun) {
+    options.end = OptionsEnd::kUsageError;
+    options.conflict = "--check and --dry-run cannot go together: --check writes nothing by itself";
+  } else if (check) {
     options.end = OptionsEnd::kCheck;
-    options.areas.assign(argv + options.firstWord, argv + argc);
   }
   return options;
 }
 
 std::string HelpText() {
-  return R"(Usage: telvo [--dry-run] [--quiet] [--] DAY [/T:TEXTLIST]
+  return R"(Usage: telvo [--dry-run] [--quiet] DAY [/T:TEXTLIST]
              [/N:LISTFILE | ADDRESS...]
-       telvo --check [--] [AREA...]
+       telvo --check [--quiet] [AREA...]
        telvo --help | --version
 
 Sends GL requests: on the day DAY names, enters one request per target board
@@ -67,18 +62,20 @@ Modes:
   telvo DAY ADDRESS...               telvo.msg (or a built-in greeting) to each
   telvo DAY /T:TEXTLIST ADDRESS...   the file a random line of TEXTLIST names
   telvo DAY /N:LISTFILE              to each board the lines of LISTFILE name
-  telvo DAY /T:TEXTLIST /N:LISTFILE  both
+  telvo DAY /T:TEXTLIST /N:LISTFILE  both (/T: first; nothing after /N:)
 An ADDRESS is net/node as the node list spells it (123/045). List files and
 text lists lie in OMBPATH.
 
-Options (before DAY):
+Options (anywhere on the line; after -- no word is an option):
   --dry-run  the whole run, every look-up and check, writing and creating
              nothing; prints each request that would be written
   --quiet    print only notices and errors (on standard error): no line of
-             the run on standard output; on a terminal the screen still shows
+             the run on standard output; on a terminal the screen still shows;
+             with --check, only the findings
   --check    check the message base, writing nothing: every area GTMDIR.BBS
-             names, or each AREA (its number as GTMDIR.BBS writes it, 01, or
-             its directory); prints each disagreement with its file and offset
+             names, or each AREA (its number, 1 or 01, or its directory);
+             prints each disagreement with its file and offset; not with
+             --dry-run
   --help     print this text and end
   --version  print the version and end
   --         end of the options
@@ -91,11 +88,13 @@ Environment:
 
 Exit status:
   0       requests written, nothing to do today, or a whole base (--check)
-  64      an option that does not exist
-  65      a damaged or full message base
-  66      an input file or directory missing
+  64      an option that does not exist, or --check with --dry-run
+  65      a damaged or full message base, or an input that cannot be taken
+          as it is (GTMDIR.BBS naming no usable area, a line too long)
+  66      an input file or directory missing, or there but not readable
   70      an internal failure
-  73, 74  a file that cannot be created or written
+  73, 74  a file or directory that cannot be created or written (permission,
+          disk full, I/O error)
   75      the message base stayed locked by another run
   78      OMBPATH or GTPATH missing
   128+N   ended by signal N (SIGINT, SIGTERM, SIGHUP)
@@ -114,9 +113,11 @@ std::string VersionText() {
          "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-std::string UsageErrorLine(const std::string& option) {
-  return "telvo: " + PrintableReport("no such option", option) +
-         " (telvo --help lists the options)";
+std::string UsageErrorLine(const ProgramOptions& options) {
+  const std::string what = options.unknown.empty()
+                               ? options.conflict
+                               : PrintableReport("no such option", options.unknown);
+  return "telvo: " + what + " (telvo --help lists the options)";
 }
 
 }  // namespace telvo

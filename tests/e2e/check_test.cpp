@@ -110,15 +110,12 @@ std::vector<CheckCase> Cases() {
            [](const SampleHost& host) {
              return WholeMain(host) + "Checked 1 message area: whole\n";
            }},
-      {.name = "OptionsBeforeAndDoubleDash",
+      {.name = "OptionsBeforeAndDoubleDash",  // --quiet: the findings only (here none)
        .args =
            [](const SampleHost&) {
-             return std::vector<std::string>{"--dry-run", "--check", "--", "01"};
+             return std::vector<std::string>{"--quiet", "--check", "--", "01"};
            },
-       .out =
-           [](const SampleHost& host) {
-             return WholeMain(host) + "Checked 1 message area: whole\n";
-           }},
+       .out = [](const SampleHost&) { return std::string(); }},
       {.name = "AreaOfGtmdirNotThere",
        .prepare = [](const SampleHost& host) { fs::remove_all(host.gt() / "LOCAL"); },
        .args = [](const SampleHost&) { return std::vector<std::string>{"--check"}; },

@@ -51,10 +51,11 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;  // nullop
 
 // Runs program with args; the environment is the fixed base (PATH, LANG, TZ, TERM) with changes
 // applied. stdout and stderr go to files, so the program sees no terminal; with stdoutPath,
-// stdout is opened on that path instead (a terminal, /dev/full) and result.out stays empty.
+// stdout is opened on that path instead (a terminal, /dev/full) and result.out stays empty. With
+// errToOut, stderr is stdout's descriptor (as after ">>log 2>&1"): result.out holds both.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                             const EnvChanges& changes, const fs::path& scratch,
-                            const std::string& stdoutPath = "") {
+                            const std::string& stdoutPath = "", bool errToOut = false) {
   std::map<std::string, std::string> env = {
       {"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}};
   if (const char* tz = std::getenv("TZ")) env["TZ"] = tz;
@@ -84,8 +85,12 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
                                    stdoutPath.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY,
                                    0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  if (errToOut) {
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
   pid_t pid = 0;
   RunResult result;
   const int spawned =
@@ -111,7 +116,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (stdoutPath.empty()) result.out = ReadBytes(outPath);
-  result.err = ReadBytes(errPath);
+  if (!errToOut) result.err = ReadBytes(errPath);
   return result;
 }
 

@@ -1,7 +1,7 @@
 // The program's own options, on build/telvo as a user runs it: --help and --version need no
 // environment and take no terminal, --quiet leaves only standard error's lines, an option that does
-// not exist is a one-line usage error (64),
-// "--" ends the options, and after the options every word means what it always meant. Each case
+// not exist is a one-line usage error (64), options count wherever they stand, "--" ends the
+// options, and every other word means what it always meant. Each case
 // also checks that the sample host is left as it was, unless the run writes requests.
 #include "run/program_options.h"
 
@@ -106,12 +106,9 @@ std::vector<OptionsCase> Cases() {
        .args = {"--", "--help"},
        .out = notToday,
        .err = NoDayWord("--HELP")},
-      {.name = "OptionAfterTheDayWordIsNoOption", .args = {"TUE", "--help"}, .out = notToday},
+      {.name = "OptionAfterTheDayWordIsAnOption", .args = {"TUE", "--help"}, .out = help},
       {.name = "SingleDashIsNoOption", .args = {"-h"}, .out = notToday, .err = NoDayWord("-H")},
-      {.name = "EmptyFirstWordEndsTheOptions",
-       .args = {"", "--help"},
-       .out = notToday,
-       .err = NoDayWord("--HELP")},
+      {.name = "EmptyFirstWordIsAWordAndTheOptionsGoOn", .args = {"", "--help"}, .out = help},
   };
 }
 

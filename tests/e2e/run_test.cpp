@@ -23,19 +23,33 @@ struct Request {
   std::vector<std::string> notices = {};
 };
 
-// The notice of a target that matches no node-list line.
+// The notice of a target spelled as the node list spells addresses but not in it.
 std::string TargetNotice(const std::string& target) {
   return "telvo: notice: target " + target +
-         " matches no line of the node list, so the request goes to System Operator; spell it as "
-         "the node list's columns 1 to 7 do, three digits each side of the slash (as in 700/012)";
+         " is not in NODELIST.BBS, so the request goes to System Operator";
 }
 
-// The notice of an own address (schedule.bbs) that matches no node-list line.
-std::string OwnAddressNotice(const std::string& address, const std::string& sender) {
-  return "telvo: notice: own address " + address +
-         " (NET= and NODE= in schedule.bbs) matches no line of the node list, so " +
+// The notice of a target spelled otherwise: with the spelling the node list would need, or
+// (spelling empty) as no address at all.
+std::string MisspeltTargetNotice(const std::string& target, const std::string& spelling) {
+  return "telvo: notice: target " + target +
+         " matches no line of NODELIST.BBS, so the request goes to System Operator; " +
+         (spelling.empty()
+              ? "it is no address: the node list spells one as net/node, three "
+                "digits each side of the slash (as in 700/012)"
+              : "the node list spells it with three digits each side of the slash: " + spelling);
+}
+
+// The notice of an own address that matches no node-list line, from schedule.bbs lines that the
+// request writer does not read (lookalike: what they would be, "" when none is).
+std::string OwnAddressNotice(const std::string& address, const std::string& sender,
+                             const std::string& faults, const std::string& needed) {
+  return "telvo: notice: own address " + address + " (NET= and NODE= in schedule.bbs)" +
+         " matches no line of NODELIST.BBS, so " +
          (sender.empty() ? "the sender is left empty" : "the sender's name is not taken from it") +
-         "; spell it as the node list's columns 1 to 7 do (as in 700/001 for NET=700, NODE=001)";
+         "; " + faults + "; schedule.bbs must hold the lines " + needed +
+         " (capitals, no blanks, three digits each, as the node list's columns 1 to 7 spell the "
+         "own address)";
 }
 
 // The notice of a first word that is no day word.
@@ -56,6 +70,11 @@ std::string Utf8Notice(const std::string& relative) {
 // A request to a target the node list does not hold.
 Request ToUnknown(const std::string& target, Body body = Body::kOwn) {
   return {target, "System Operator", body, {TargetNotice(target)}};
+}
+
+// A request to a target spelled otherwise than the node list spells addresses.
+Request ToMisspelt(const std::string& target, const std::string& spelling) {
+  return {target, "System Operator", Body::kOwn, {MisspeltTargetNotice(target, spelling)}};
 }
 
 // A request text in UTF-8, as a Linux editor writes it.
@@ -82,7 +101,8 @@ struct E2eCase {
   int status = 0;
   std::vector<std::string> notices = {};  // transcript lines before the requests
   std::vector<Request> requests = {};
-  std::string err = "";  // "{root}" stands for the sample's drive C: directory
+  std::string err = "";        // "{root}" stands for the sample's drive C: directory
+  std::string errBefore = "";  // standard error's lines before the requests' notices
   std::string sender = "Mara Quill";
   std::string boardName = "Quiet Harbour BBS";  // in the built-in request's box
   std::vector<std::string> created = {};        // files the run adds besides the message base
@@ -149,6 +169,18 @@ void StartUpIdentity(SampleHost& host, int count) {
 }
 
 std::vector<E2eCase> Cases() {
+  // Start-up's schedule lines "NET 123" and "NODE 001", which the request writer does not read.
+  const std::string kStartUpOwnNotice = OwnAddressNotice(
+      "/", "Mara Quill",
+      "schedule.bbs has no line that begins NET= (line 1, NET 123, would be one written "
+      "NET=123); schedule.bbs has no line that begins NODE= (line 2, NODE 001, would be one "
+      "written NODE=001)",
+      "NET=123 and NODE=001");
+  const std::string kNodeOneNotice =
+      "telvo: notice: own address 123/1 (NET=123 and NODE=1 in schedule.bbs) matches no line of "
+      "NODELIST.BBS, so the sender is left empty; its line 2 reads NODE=1, not NODE=001; "
+      "schedule.bbs must hold the lines NET=123 and NODE=001 (capitals, no blanks, three digits "
+      "each, as the node list's columns 1 to 7 spell the own address)";
   const std::vector<std::string> sixteen = SixteenTargets();
   std::vector<std::string> nowSixteen = {"NOW"};
   nowSixteen.insert(nowSixteen.end(), sixteen.begin(), sixteen.end());
@@ -184,7 +216,10 @@ std::vector<E2eCase> Cases() {
       {.name = "ListModeIgnoresTextInWord3",
        .args = {"NOW", "/N:BOARDS.LST", "/T:ONE.LST"},
        .setup = WriteOneList,
-       .requests = boards},
+       .requests = boards,
+       .errBefore = "telvo: notice: /T:ONE.LST after /N:BOARDS.LST is not used, so the requests "
+                    "carry telvo.msg or the built-in text; a text list goes before the list file: "
+                    "/T:ONE.LST /N:BOARDS.LST\n"},
       {.name = "TextAndListMode",
        .args = {"NOW", "/T:ONE.LST", "/N:BOARDS.LST"},
        .setup = WriteOneList,
@@ -201,14 +236,18 @@ std::vector<E2eCase> Cases() {
       {.name = "LowerCaseListLine",
        .args = {"NOW", "/N:LOWER.LST"},
        .setup = [](SampleHost& host) { host.Write("TELVO/LOWER.LST", "123/045x\r\n"); },
-       .requests = {ToUnknown("123/045X")}},
+       .requests = {ToMisspelt("123/045X", "")}},
       {.name = "SixteenAfterNow",
        .args = nowSixteen,
-       .requests = ToSysops(sixteen, 14, Body::kOwn)},
+       .requests = ToSysops(sixteen, 14, Body::kOwn),
+       .errBefore = "telvo: notice: 900/015 900/016 after the 15th word are not used: at most 15 "
+                    "words count (a list file names up to 25 targets)\n"},
       {.name = "SixteenAfterText",
        .args = textSixteen,
        .setup = WriteOneList,
-       .requests = ToSysops(sixteen, 13, Body::kReq1)},
+       .requests = ToSysops(sixteen, 13, Body::kReq1),
+       .errBefore = "telvo: notice: 900/014 900/015 900/016 after the 15th word are not used: at "
+                    "most 15 words count (a list file names up to 25 targets)\n"},
       {.name = "ListOfMoreThan25Lines",
        .args = {"NOW", "/N:LONG.LST"},
        .setup =
@@ -278,14 +317,12 @@ std::vector<E2eCase> Cases() {
       {.name = "SysopFile417Lines",
        .args = {"NOW", "123/045"},
        .setup = [](SampleHost& host) { StartUpIdentity(host, 417); },
-       .requests =
-           {{"123/045", "Ben Okafor", Body::kStandard, {OwnAddressNotice("/", "Mara Quill")}}},
+       .requests = {{"123/045", "Ben Okafor", Body::kStandard, {kStartUpOwnNotice}}},
        .boardName = "QuietHarbour BBS"},
       {.name = "SysopFile418Lines",
        .args = {"NOW", "123/045"},
        .setup = [](SampleHost& host) { StartUpIdentity(host, 418); },
-       .requests =
-           {{"123/045", "Ben Okafor", Body::kStandard, {OwnAddressNotice("/", "Mara Quill")}}},
+       .requests = {{"123/045", "Ben Okafor", Body::kStandard, {kStartUpOwnNotice}}},
        .boardName = "Night Owl"},
       // Notices: the run goes on as told, and says what was probably meant.
       {.name = "OwnAddressNotSpelledAsTheNodeList",
@@ -295,20 +332,20 @@ std::vector<E2eCase> Cases() {
              host.Write("GT/schedule.bbs", CrLfLines({"NET=123", "NODE=1"}));
            },
        // Once a run, after the first request.
-       .requests = {{"123/045", "Ben Okafor", Body::kOwn, {OwnAddressNotice("123/1", "")}},
+       .requests = {{"123/045", "Ben Okafor", Body::kOwn, {kNodeOneNotice}},
                     {"234/567", "Cyril Ambler"}},
        .sender = ""},
       {.name = "TargetsNotInTheNodeList",
        .args = {"NOW", "123/45", "12/045", "123/045", "123/45"},
        // Each target once a run.
-       .requests = {ToUnknown("123/45"),
-                    ToUnknown("12/045"),
+       .requests = {ToMisspelt("123/45", "123/045"),
+                    ToMisspelt("12/045", "012/045"),
                     {"123/045", "Ben Okafor"},
                     {"123/45", "System Operator"}}},
       {.name = "TargetsNotInTheNodeListFromAListFile",
        .args = {"NOW", "/N:TYPO.LST"},
        .setup = [](SampleHost& host) { host.Write("TELVO/TYPO.LST", "700/12\r\n799/999\r\n"); },
-       .requests = {ToUnknown("700/12"), ToUnknown("799/999")}},
+       .requests = {ToMisspelt("700/12", "700/012"), ToUnknown("799/999")}},
       {.name = "OwnTextInUtf8",
        .args = {"NOW", "123/045", "234/567"},
        .setup = [](SampleHost& host) { host.Write("TELVO/telvo.msg", kUtf8Text); },
@@ -478,7 +515,8 @@ TEST_P(EndToEnd, FilesAndTranscript) {
     }
   }
   // The notices of the requests come as they are given, before the run's closing lines.
-  EXPECT_EQ(result.err, requestNotices + Substitute(c.err, host.root()));
+  EXPECT_EQ(result.err,
+            Substitute(c.errBefore, host.root()) + requestNotices + Substitute(c.err, host.root()));
   for (const std::string& name : c.created) expected.emplace(name, "");
 
   std::string transcriptText;

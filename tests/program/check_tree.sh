@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks an installed telvo below ROOT (a DESTDIR with the prefix /usr, or an unpacked package)
 # against the source tree: exactly the expected files, 0644 or 0755 (as executable as in the
-# source), every directory 0755; the manual page and changelog gzip-compressed without a time
-# stamp; the documents and examples as in the source; the program's version line as TELVO's.
+# source), every directory 0755; the program stripped; the manual page and changelog
+# gzip-compressed without a time stamp; the documents and examples as in the source, every
+# relative link of the README to a file that is there; the program's version line as TELVO's.
 #
 #   check_tree.sh ROOT SOURCE_DIR TELVO
 set -euo pipefail
@@ -16,7 +17,9 @@ expected=$(
     echo "644 usr/share/man/man1/telvo.1.gz"
     echo "644 $doc/README.md"
     echo "644 $doc/changelog.gz"
-    (cd "$source/doc" && find . -type f ! -name changelog -printf "644 $doc/%P\n")
+    echo "644 $doc/copyright"
+    (cd "$source/doc" && find . -type f ! -name changelog ! -name copyright \
+      -printf "644 $doc/doc/%P\n")
     (cd "$source/examples" && find . -type f ! -name .gitattributes -printf '%P\n') |
       while read -r path; do
         if [[ -x "$source/examples/$path" ]]; then mode=755; else mode=644; fi
@@ -40,9 +43,21 @@ check_gzipped usr/share/man/man1/telvo.1.gz "$source/man/telvo.1"
 check_gzipped "$doc/changelog.gz" "$source/doc/changelog"
 cmp -s "$root/$doc/README.md" "$source/README.md" || fail "README.md differs"
 diff -r -x .gitattributes "$source/examples" "$root/$doc/examples" >/dev/null || fail "examples differ"
-(cd "$source/doc" && find . -type f ! -name changelog -printf '%P\n') | while read -r path; do
-  cmp -s "$source/doc/$path" "$root/$doc/$path" || fail "$doc/$path differs from doc/$path"
-done
+cmp -s "$root/$doc/copyright" "$source/doc/copyright" || fail "copyright differs"
+(cd "$source/doc" && find . -type f ! -name changelog ! -name copyright -printf '%P\n') |
+  while read -r path; do
+    cmp -s "$source/doc/$path" "$root/$doc/doc/$path" || fail "$doc/doc/$path differs from doc/$path"
+  done
+# The README's links to files (doc/message-base.md, the pictures) hold where it is installed.
+grep -oE '\]\([^)#:]+[)#]' "$root/$doc/README.md" | sed -E 's/^\]\(//; s/.$//' | sort -u |
+  while read -r link; do
+    [[ -e "$root/$doc/$link" ]] || fail "the installed README links $link, which is not there"
+  done
+# Stripped, as the Debian package's: no symbol table, no debug information.
+if command -v readelf >/dev/null; then
+  ! readelf -S "$root/usr/bin/telvo" | grep -qE '\.(symtab|debug_info)' ||
+    fail "usr/bin/telvo is not stripped"
+fi
 
 [[ $("$root/usr/bin/telvo" --version) == $("$telvo" --version) ]] || fail "installed telvo --version"
 # The installed demo runs the telvo installed beside it, with nothing of it on PATH, and says where

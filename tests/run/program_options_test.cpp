@@ -10,72 +10,85 @@
 namespace telvo::test {
 namespace {
 
-// Where the command tail starts and whether the run is a dry run.
-TEST(ProgramOptionsText, FirstWordAndDryRun) {
-  struct Case {
-    std::vector<const char*> argv;
-    int firstWord;
-    bool dryRun;
-  };
-  for (const Case& c : {Case{{"telvo"}, 1, false}, Case{{"telvo", "NOW"}, 1, false},
-                        Case{{"telvo", "--dry-run"}, 2, true},
-                        Case{{"telvo", "--dry-run", "NOW", "--dry-run"}, 2, true},
-                        Case{{"telvo", "--", "--dry-run"}, 2, false},
-                        Case{{"telvo", "--dry-run", "--dry-run", "--", "--", "NOW"}, 4, true}}) {
-    const ProgramOptions options =
-        ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
-    EXPECT_EQ(options.end, OptionsEnd::kRun);
-    EXPECT_EQ(options.firstWord, c.firstWord) << c.argv.size();
-    EXPECT_EQ(options.dryRun, c.dryRun) << c.argv.size();
-  }
-}
-
-// --quiet sets quiet wherever it stands among the options, and is a word of the run after them.
-TEST(ProgramOptionsText, Quiet) {
-  struct Case {
-    std::vector<const char*> argv;
-    bool quiet;
-    bool dryRun;
-    int firstWord;
-  };
-  for (const Case& c :
-       {Case{{"telvo", "NOW"}, false, false, 1}, Case{{"telvo", "--quiet", "NOW"}, true, false, 2},
-        Case{{"telvo", "--dry-run", "--quiet", "NOW"}, true, true, 3},
-        Case{{"telvo", "--quiet", "--dry-run", "--", "NOW"}, true, true, 4},
-        Case{{"telvo", "--", "--quiet"}, false, false, 2},
-        Case{{"telvo", "NOW", "--quiet"}, false, false, 1}}) {
-    const ProgramOptions options =
-        ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
-    EXPECT_EQ(options.end, OptionsEnd::kRun);
-    EXPECT_EQ(options.quiet, c.quiet) << c.argv.size();
-    EXPECT_EQ(options.dryRun, c.dryRun) << c.argv.size();
-    EXPECT_EQ(options.firstWord, c.firstWord) << c.argv.size();
-  }
-}
-
-// --check makes the end kCheck once the options are read; the words after them are its areas.
-TEST(ProgramOptionsText, CheckAndItsAreas) {
+// Options are read wherever they stand, as GNU tools read them; after "--" every word is one of
+// the run's (or of --check's areas), and so is every word that is not an option.
+TEST(ProgramOptionsText, OptionsAnywhereAndTheWordsLeft) {
   struct Case {
     std::vector<const char*> argv;
     OptionsEnd end;
-    std::vector<std::string> areas;
+    bool dryRun;
+    bool quiet;
+    std::vector<std::string> words;
   };
+  const OptionsEnd run = OptionsEnd::kRun;
+  const OptionsEnd check = OptionsEnd::kCheck;
   for (const Case& c : {
-           Case{{"telvo", "--check"}, OptionsEnd::kCheck, {}},
-           Case{{"telvo", "--check", "01", "C:\\GT\\MAIN"},
-                OptionsEnd::kCheck,
-                {"01", "C:\\GT\\MAIN"}},
-           Case{{"telvo", "--dry-run", "--check", "--", "--odd"}, OptionsEnd::kCheck, {"--odd"}},
-           Case{{"telvo", "--check", "01", "--help"}, OptionsEnd::kCheck, {"01", "--help"}},
-           Case{{"telvo", "--check", "--help"}, OptionsEnd::kHelp, {}},
-           Case{{"telvo", "--check", "--bogus", "01"}, OptionsEnd::kUsageError, {}},
-           Case{{"telvo", "--", "--check"}, OptionsEnd::kRun, {}},
-           Case{{"telvo", "NOW", "--check"}, OptionsEnd::kRun, {}},
+           Case{{"telvo"}, run, false, false, {}},
+           Case{{"telvo", "NOW"}, run, false, false, {"NOW"}},
+           Case{{"telvo", "--dry-run"}, run, true, false, {}},
+           Case{{"telvo", "--dry-run", "NOW", "--dry-run"}, run, true, false, {"NOW"}},
+           Case{{"telvo", "NOW", "--dry-run", "700/002"}, run, true, false, {"NOW", "700/002"}},
+           Case{{"telvo", "NOW", "/N:B.LST", "--quiet"}, run, false, true, {"NOW", "/N:B.LST"}},
+           Case{{"telvo", "--", "--dry-run"}, run, false, false, {"--dry-run"}},
+           Case{{"telvo", "NOW", "--", "--quiet", "--"},
+                run,
+                false,
+                false,
+                {"NOW", "--quiet", "--"}},
+           Case{{"telvo", "--quiet", "--dry-run", "--", "NOW"}, run, true, true, {"NOW"}},
+           Case{{"telvo", "", "-h", "NOW"}, run, false, false, {"", "-h", "NOW"}},
+           Case{{"telvo", "--check"}, check, false, false, {}},
+           Case{{"telvo", "01", "--check", "C:\\GT"}, check, false, false, {"01", "C:\\GT"}},
+           Case{{"telvo", "--check", "--quiet", "1"}, check, false, true, {"1"}},
+           Case{{"telvo", "--check", "--", "--odd"}, check, false, false, {"--odd"}},
+           Case{{"telvo", "--", "--check"}, run, false, false, {"--check"}},
+       }) {
+    const ProgramOptions options =
+        ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(options.end, c.end) << c.argv.size() << " " << c.argv.back();
+    EXPECT_EQ(options.dryRun, c.dryRun) << c.argv.size() << " " << c.argv.back();
+    EXPECT_EQ(options.quiet, c.quiet) << c.argv.size() << " " << c.argv.back();
+    EXPECT_EQ(options.words, c.words) << c.argv.size() << " " << c.argv.back();
+  }
+}
+
+// The first of --help, --version and a word that is no option ends the reading, wherever it
+// stands; --check and --dry-run together are a usage error that names both.
+TEST(ProgramOptionsText, EndsAndUsageErrors) {
+  struct Case {
+    std::vector<const char*> argv;
+    OptionsEnd end;
+    std::string line;  // UsageErrorLine, for kUsageError
+  };
+  const std::string lists = " (telvo --help lists the options)";
+  for (const Case& c : {
+           Case{{"telvo", "NOW", "--help"}, OptionsEnd::kHelp, ""},
+           Case{{"telvo", "--check", "01", "--help"}, OptionsEnd::kHelp, ""},
+           Case{{"telvo", "TUE", "--version", "--bogus"}, OptionsEnd::kVersion, ""},
+           Case{{"telvo", "NOW", "123/045", "--bogus"},
+                OptionsEnd::kUsageError,
+                "telvo: no such option: --bogus" + lists},
+           Case{{"telvo", "--check", "--bogus", "--help"},
+                OptionsEnd::kUsageError,
+                "telvo: no such option: --bogus" + lists},
+           Case{{"telvo", "--check", "--dry-run"},
+                OptionsEnd::kUsageError,
+                "telvo: --check and --dry-run cannot go together: --check writes nothing by "
+                "itself" +
+                    lists},
+           Case{{"telvo", "--dry-run", "01", "--check"},
+                OptionsEnd::kUsageError,
+                "telvo: --check and --dry-run cannot go together: --check writes nothing by "
+                "itself" +
+                    lists},
+           Case{{"telvo", "--", "--help"}, OptionsEnd::kRun, ""},
        }) {
     const ProgramOptions options =
         ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
     EXPECT_EQ(options.end, c.end) << c.argv.back();
-    EXPECT_EQ(options.areas, c.areas) << c.argv.back();
+    if (c.end == OptionsEnd::kUsageError) {
+      EXPECT_EQ(UsageErrorLine(options), c.line);
+    }
   }
 }
 

@@ -1,7 +1,12 @@
 // Notice lines on standard error, and beside a request in the plain transcript.
 #include "platform/process/notice.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/held_stderr.h"
@@ -22,7 +27,32 @@ char Cp437CodeOf(char32_t code) {
   return '?';
 }
 
+// Whether fd is the stream JOURNAL_STREAM names ("device:inode", in decimal).
+bool IsJournalStream(const struct stat& fd) {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  if (stream == nullptr) return false;
+  const std::string_view text = stream;
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return false;
+  char* end = nullptr;
+  const unsigned long long device = std::strtoull(stream, &end, 10);
+  if (end != stream + colon) return false;
+  const unsigned long long inode = std::strtoull(stream + colon + 1, &end, 10);
+  if (*end != '\0') return false;
+  return fd.st_dev == device && fd.st_ino == inode;
+}
+
+bool SameFile(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  if (first.st_dev == second.st_dev && first.st_ino == second.st_ino) return true;
+  return IsJournalStream(first) && IsJournalStream(second);
+}
+
 }  // namespace
+
+bool StandardOutputIsStandardError() { return SameFile(STDOUT_FILENO, STDERR_FILENO); }
 
 std::string NoticeLine(const std::string& words) {
   return "telvo: notice: " + PrintableText(words);
@@ -33,7 +63,7 @@ void ReportNotice(const std::string& words) { ReportLine(NoticeLine(words)); }
 void ReportRequestNotice(const std::string& words) {
   const std::string line = NoticeLine(words);
   ReportLine(line);
-  if (!ScreenPresent()) TranscriptLine(Utf8ToCp437(line));
+  if (!ScreenPresent() && !StandardOutputIsStandardError()) TranscriptLine(Utf8ToCp437(line));
 }
 
 std::string Utf8ToCp437(const std::string& printable) {
