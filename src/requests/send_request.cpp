@@ -15,6 +15,7 @@
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
 #include "platform/files/update_file.h"
+#include "platform/process/acting_as_owner.h"
 #include "platform/process/notice.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
@@ -159,6 +160,8 @@ std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::s
   std::optional<UpdateFile> opened =
       UpdateFile::OpenIfThere(journalPath, dryRun ? Access::kRead : Access::kUpdate);
   if (!opened) return std::nullopt;  // normally there is none
+  RefuseSameFile({kJournalName, opened->identity()}, {kControlName, control.identity()},
+                 journalPath);
   JournalReading left = ReadJournal(*opened);
   if (!left.whole) {
     if (!dryRun) *journal = std::move(opened);
@@ -212,6 +215,7 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
   struct stat named {};
   const std::string messagePath = ResolveDosPath(MessagePath(messageDir, fileName), named);
   UpdateFile file = OpenMessageFile(messagePath, named, fileName);
+  RefuseSameFile({fileName, file.identity()}, {kControlName, control.identity()}, messagePath);
   // What creating the file would raise is raised before anything is written.
   if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(messagePath));
   const AppendPoint point =
@@ -220,7 +224,10 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
   const std::string journalPath = JournalPath(control.path());
   JournalWriter journal(journalPath,
                         PlanMessage(number, MessageRecord(number, fields), controlLength, point),
-                        std::move(journalFile));
+                        std::move(journalFile), control.mode());
+  RefuseSameFile({kJournalName, journal.identity()}, {kControlName, control.identity()},
+                 journalPath);
+  RefuseSameFile({kJournalName, journal.identity()}, {fileName, point.identity}, journalPath);
   run.journalAreas.insert(messageDir + kControlFileName);
   bool journalWhole = false;
   bool fileTouched = point.exists;  // a file it creates counts once it is created
@@ -242,7 +249,7 @@ bool EnterMessage(RunContext& run, int number, off_t controlLength, const Messag
     journal.Finish();
     journalWhole = true;
     if (!point.exists) {
-      file = UpdateFile(messagePath, Access::kCreate);
+      file = UpdateFile(messagePath, Access::kCreate, CreatedWithMode(control.mode()));
       fileTouched = true;
     }
     journal.CopyTextTo(file);
@@ -293,6 +300,7 @@ bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::
     run.dryRunRollBackShown = true;
   }
   UpdateFile file = OpenMessageFile(m.messagePath, named, fileName);
+  RefuseSameFile({fileName, file.identity()}, {kControlName, control.identity()}, m.messagePath);
   if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(m.messagePath));
   const bool pending = left && left->plan.messageFileName == fileName;
   const AppendPoint point =
@@ -365,7 +373,9 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
   }
 
   // The lock is held from reading the last record until the message is whole, so that two runs
-  // neither take the same number nor mix their texts. Nothing is printed while it is held.
+  // neither take the same number nor mix their texts. Nothing is printed while it is held. Run as
+  // root on a base of another user's, the base's work is done as that user.
+  ActingAsOwner owner(messageDir + kControlFileName);
   RecordFile control(messageDir + kControlFileName, /*mustExist=*/true);
   if (!control.regular()) RefuseBase("MESSAGE.CTL is not a regular file", control.path());
   LockOrRaise(control);
@@ -377,6 +387,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
       AsUnreadableOwnText(error, source, own);
       throw;
     }
+    owner.End();
     if (readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
     GiveRequestNotices(run, notices);
     return;
@@ -395,6 +406,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
     AsUnreadableOwnText(error, source, own);
     throw;
   }
+  owner.End();
   if (readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
   run.messageNumber = number;
   if (left) {
@@ -410,9 +422,10 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
 void RemoveRunJournals(RunContext& run) {
   for (const std::string& controlDosPath : run.journalAreas) {
     try {
+      const ActingAsOwner owner(controlDosPath);
       RecordFile control(controlDosPath, /*mustExist=*/true);
       if (!control.regular() || !control.LockExclusive(0)) continue;
-      RemoveEmptiedJournal(JournalPath(control.path()));
+      RemoveEmptiedJournal(JournalPath(control.path()), control.identity());
       control.Close();
     } catch (const RunError&) {
       // The emptied journal stays: it says nothing.
