@@ -3,6 +3,7 @@
 #include "requests/send_request.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,7 +43,9 @@ void CheckMessageArea(RunContext& run, const std::string& messageDir) {
   // Once a run: should GTMSGS go later, the message file's opening says so.
   if (run.hostFiles.messageAreaChecked == messageDir) return;
   if (!DirectoryExists(messageDir + "\\GTMSGS")) {
-    RaiseRunError("Path not found", ResolveDosPath(messageDir + "\\GTMSGS"), kExitNoInput);
+    const std::string messages = ResolveDosPath(messageDir + "\\GTMSGS");
+    if (KindOfName(messages) == NameKind::kLoop) RaiseErrno(ELOOP, messages);
+    RaiseRunError("Path not found", messages, kExitNoInput);
   }
   run.hostFiles.messageAreaChecked = messageDir;
 }

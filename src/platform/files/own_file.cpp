@@ -47,14 +47,14 @@ std::string RefusedLinkWords(const std::string& path, const struct stat& link, L
   return words;
 }
 
-// The name at path is a symbolic link that an open without following it met: refused when it leads
-// to a file, else reported as what it leads to (nothing, a loop).
+// The name at path is a symbolic link that an open without following it met: refused, unless it
+// leads nowhere (to nothing, round a loop), which is reported as such.
 [[noreturn]] void RaiseUnfollowedLink(const std::string& path, const struct stat& link,
                                       LinkRule rule) {
   struct stat target {};
   if (stat(path.c_str(), &target) != 0) {
     if (errno == ENOENT) RaiseMissing(path);
-    RaiseErrno(errno, path, false);
+    if (errno == ELOOP) RaiseErrno(errno, path, false);
   }
   RaiseRefusedBase(RefusedLinkWords(path, link, rule), path);
 }
