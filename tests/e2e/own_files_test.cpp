@@ -345,6 +345,18 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const SampleHost& h) { return h.area() / "GTMSGS"; }, kLoopWords}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A loop in the directories a run reads its host files from is named as such too.
+TEST(OwnFiles, ALoopInTheHostsDirectoryHasItsOwnWords) {
+  SampleHost host;
+  const fs::path loop = LoopAt(host.drive.path() / "LOOP");
+  EnvChanges env = host.Environment(kDate);
+  env["GTPATH"] = loop.string();
+  const RunResult run = RunProgram(TELVO_BINARY, {"NOW", "123/045"}, env, host.scratch.path());
+  EXPECT_EQ(run.status, 66);
+  EXPECT_EQ(run.err,
+            "telvo: Too many levels of symbolic links: " + loop.string() + "/schedule.bbs\n");
+}
+
 // The mode and owner of each file of the area that a run created, by name.
 std::map<std::string, std::string> CreatedStatus(const std::vector<fs::path>& files) {
   std::map<std::string, std::string> status;
