@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "platform/files/dos_path.h"
 #include "platform/files/file_probe.h"
+#include "platform/files/own_file.h"
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
+#include "platform/process/acting_as_owner.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/transcript.h"
 #include "requests/host_lookups.h"
@@ -63,8 +67,28 @@ void CheckRecord(const std::string& path, long record, int number, int previous,
 }
 
 std::string NotRegularWords(NameKind kind) {
+  if (kind == NameKind::kLoop) return "a loop of symbolic links: Too many levels of symbolic links";
   return kind == NameKind::kBrokenLink ? "a symbolic link to nothing"
                                        : "not a regular file (never opened)";
+}
+
+// The finding of a file that a run refuses as not its own, in the refusal's words.
+std::string RefusedWords(const std::string& refusal) {
+  return refusal + "; a run refuses to write into it";
+}
+
+// A finding at path when a run refuses it under rule as not its own; false when it does not.
+bool FoundNotOwn(const std::string& path, LinkRule rule, std::vector<CheckFinding>& findings) {
+  const std::string refusal = NotOwnFileWords(path, rule);
+  if (!refusal.empty()) findings.push_back({path, 0, RefusedWords(refusal)});
+  return !refusal.empty();
+}
+
+// The words of a directory that is not one.
+std::string NotDirectoryWords(NameKind kind) {
+  if (kind == NameKind::kNothing) return "no such directory";
+  if (kind == NameKind::kLoop) return NotRegularWords(kind);
+  return kind == NameKind::kBrokenLink ? "a symbolic link to nothing" : "not a directory";
 }
 
 int FileNumberOf(int message) { return (message + kSlots - 1) / kSlots; }
@@ -98,8 +122,10 @@ ControlReading CheckControlFile(const std::string& controlPath,
     findings.push_back({controlPath, 0, NotRegularWords(kind)});
     return reading;
   }
-  UpdateFile file(controlPath, Access::kRead);
+  static_cast<void>(FoundNotOwn(controlPath, LinkRule::kTrusted, findings));
+  UpdateFile file(controlPath, Access::kRead, LinksAs(LinkRule::kAny));
   reading.regular = true;
+  reading.identity = file.identity();
   const off_t length = file.Length();
   const long whole = static_cast<long>(length / kRecordSize);
   const off_t partial = length % kRecordSize;
@@ -153,7 +179,9 @@ std::vector<MessageFileReading> CheckMessageFiles(const std::string& messagesDir
     reading.kind = KindOfName(reading.path);
     if (reading.kind == NameKind::kNothing) continue;
     if (reading.kind == NameKind::kRegular) {
-      UpdateFile file(reading.path, Access::kRead);
+      static_cast<void>(FoundNotOwn(reading.path, LinkRule::kNever, findings));
+      UpdateFile file(reading.path, Access::kRead, LinksAs(LinkRule::kAny));
+      reading.identity = file.identity();
       reading.length = file.Length();
       reading.starts = StartsOfMessages(file, kToTheEnd, 0, &reading.bytes);
     } else {
@@ -221,6 +249,16 @@ void CheckSlots(const MessageFileReading& file, std::vector<CheckFinding>& findi
   }
 }
 
+void CheckFilesApart(const ControlReading& control, const std::vector<MessageFileReading>& files,
+                     std::vector<CheckFinding>& findings) {
+  for (const MessageFileReading& file : files) {
+    if (file.identity == FileIdentity{} || file.identity != control.identity) continue;
+    findings.push_back(
+        {file.path, 0,
+         RefusedWords(BaseFileName(file.path) + " is the same file as " + kControlName)});
+  }
+}
+
 void CheckRecordsAgainstTexts(const ControlReading& control,
                               const std::vector<MessageFileReading>& files,
                               std::vector<CheckFinding>& findings) {
@@ -274,7 +312,16 @@ void CheckJournal(const std::string& areaDirectory, const ControlReading& contro
         {journalPath, 0, NotRegularWords(kind) + "; the next run cannot keep its journal there"});
     return;
   }
-  const JournalReading journal = ReadJournal(journalPath);
+  if (FoundNotOwn(journalPath, LinkRule::kNever, findings)) return;
+  std::optional<UpdateFile> opened = UpdateFile::OpenIfThere(journalPath, Access::kRead);
+  if (!opened) return;
+  if (control.regular && opened->identity() == control.identity) {
+    findings.push_back(
+        {journalPath, 0,
+         RefusedWords(std::string(kJournalName) + " is the same file as " + kControlName)});
+    return;
+  }
+  const JournalReading journal = ReadJournal(*opened);
   if (!journal.whole) {
     // An emptied journal is the commit of the last message of a run that had more to write.
     if (journal.size > 0 && !journal.emptied) {
@@ -295,6 +342,13 @@ void CheckJournal(const std::string& areaDirectory, const ControlReading& contro
   }
   const std::string messagePath =
       ResolveDosPath(MessagePath(areaDirectory, journal.plan.messageFileName));
+  for (const auto& [path, rule] :
+       {std::pair{control.path, LinkRule::kTrusted}, std::pair{messagePath, LinkRule::kNever}}) {
+    const std::string refusal = NotOwnFileWords(path, rule);
+    if (refusal.empty()) continue;
+    findings.push_back({journalPath, 0, left + "; the next run refuses the base: " + refusal});
+    return;
+  }
   const JournalStanding standing =
       JudgeJournal(journalPath, journal.plan, control.path, messagePath);
   if (!standing.disagreement.empty()) {
@@ -324,13 +378,10 @@ AreaCheck CheckMessageArea(const std::string& areaDirectory) {
   check.directory = ResolveDosPath(areaDirectory);
   std::vector<CheckFinding>& findings = check.findings;
   if (!DirectoryExists(check.directory)) {
-    const NameKind kind = KindOfName(check.directory);
-    findings.push_back({check.directory, 0,
-                        kind == NameKind::kNothing      ? "no such directory"
-                        : kind == NameKind::kBrokenLink ? "a symbolic link to nothing"
-                                                        : "not a directory"});
+    findings.push_back({check.directory, 0, NotDirectoryWords(KindOfName(check.directory))});
     return check;
   }
+  const ActingAsOwner owner(areaDirectory + kControlFileName);
   const ControlReading control =
       CheckControlFile(ResolveDosPath(areaDirectory + kControlFileName), findings);
   check.records = control.records;
@@ -348,11 +399,10 @@ AreaCheck CheckMessageArea(const std::string& areaDirectory) {
                               " are missing"});
     }
   } else if (!DirectoryExists(messagesDir)) {
-    findings.push_back(
-        {messagesDir, 0,
-         messagesKind == NameKind::kBrokenLink ? "a symbolic link to nothing" : "not a directory"});
+    findings.push_back({messagesDir, 0, NotDirectoryWords(messagesKind)});
   } else {
     const std::vector<MessageFileReading> files = CheckMessageFiles(messagesDir, findings);
+    CheckFilesApart(control, files, findings);
     for (const MessageFileReading& file : files) CheckSlots(file, findings);
     CheckRecordsAgainstTexts(control, files, findings);
   }

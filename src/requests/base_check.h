@@ -37,12 +37,15 @@ std::vector<MessageAreaName> ListedMessageAreas(const std::string& hostDir);
 struct ControlReading {
   std::string path;          // its Linux path
   bool regular = false;      // it is a regular file, and was read
+  FileIdentity identity;     // which file it is, when it was read
   long records = 0;          // its whole records
   std::vector<int> numbers;  // the message number (16-bit, signed) of each record judged, in
                              // order: all, up to the 32768 a base can hold
 };
 
-// The control file at the Linux path controlPath: it is a regular file of whole 128-byte records,
+// The control file at the Linux path controlPath: it is a regular file that a run takes as its own
+// (one name; a symbolic link only of root's or the user's TELVO writes as; read all the same when
+// it is not) of whole 128-byte records,
 // at least one (invariant 1); each record's number is above the one before it and within 1 to
 // 32767, where only record 1 may hold 0, the seed of an empty base (invariant 2); records past the
 // 32768 a base can hold are one finding. Adds a finding for each disagreement and gives what it
@@ -59,6 +62,7 @@ struct MessageFileReading {
   int fileNumber = 0;                  // 5 for 00005.MES
   std::string path;                    // its Linux path
   NameKind kind = NameKind::kNothing;  // only a regular file was read
+  FileIdentity identity;               // which file it is, when it was read
   off_t length = 0;
   std::vector<StartOfMessage> starts;  // its start-of-message lines, in file order
   MessageFileBytes bytes;              // its first Ctrl-Z and the text before its first start
@@ -67,7 +71,8 @@ struct MessageFileReading {
 // The message files 00001.MES to 03277.MES that are in the directory messagesDir (a Linux path;
 // each name matched as ResolveDosPath does), in order; their start-of-message lines, read from
 // the regular ones only. A name that is not a regular file is a finding (invariant 6) and is
-// never opened.
+// never opened; a regular one that a run refuses as not its own (a symbolic link, a second name)
+// is a finding and is read all the same.
 std::vector<MessageFileReading> CheckMessageFiles(const std::string& messagesDir,
                                                   std::vector<CheckFinding>& findings);
 
@@ -77,6 +82,11 @@ std::vector<MessageFileReading> CheckMessageFiles(const std::string& messagesDir
 // the next text is appended to: more than 128 bytes before the end, or before a start-of-message
 // line. Adds a finding for each disagreement.
 void CheckSlots(const MessageFileReading& file, std::vector<CheckFinding>& findings);
+
+// Each message file that is the same file as MESSAGE.CTL (through a link of MESSAGE.CTL's) is a
+// finding: a run refuses to write into it. files are CheckMessageFiles' of the area.
+void CheckFilesApart(const ControlReading& control, const std::vector<MessageFileReading>& files,
+                     std::vector<CheckFinding>& findings);
 
 // Records against texts: each record's message (number 1 or more) has a start-of-message line of
 // its slot in its message file (invariant 3; a slot twice is CheckSlots' finding), and each
@@ -91,7 +101,10 @@ void CheckRecordsAgainstTexts(const ControlReading& control,
 // finding that names the message it was entering and whether the files agree with it (the next
 // run rolls the message back) or not (the next run refuses the base, for the reason given); a
 // non-empty one that was never completely written is a note (the next run ignores it); a missing
-// or empty one is nothing. areaDirectory (DOS or Linux) locates the journal's message file.
+// or empty one is nothing. A journal that a run refuses as not its own (a symbolic link, a second
+// name, the same file as MESSAGE.CTL) is a finding and is not read; a whole one whose message file
+// or MESSAGE.CTL a run refuses is a finding that says so. areaDirectory (DOS or Linux) locates the
+// journal's message file.
 void CheckJournal(const std::string& areaDirectory, const ControlReading& control,
                   std::vector<CheckFinding>& findings);
 
@@ -106,8 +119,9 @@ struct AreaCheck {
 };
 
 // Checks the message area whose directory is areaDirectory (a DOS or a Linux path), reading only:
-// every group above, in order (a directory that is not there is the one finding). Raises the
-// RunError of a file that cannot be read, and of a stop signal.
+// every group above, in order (a directory that is not there is the one finding). Run as root on
+// an area whose MESSAGE.CTL belongs to another user, it reads as that user, as a run writes. Raises
+// the RunError of a file that cannot be read, and of a stop signal.
 AreaCheck CheckMessageArea(const std::string& areaDirectory);
 
 // The line that reports finding, printable: its path (control characters as glyphs, a very long

@@ -93,9 +93,11 @@ std::string MessagePath(const std::string& messageDir, const std::string& messag
   return messageDir + "\\GTMSGS\\" + messageFileName;
 }
 
-void RefuseBase(const std::string& what, const std::string& path) {
-  RaiseRunError("Message base refused: " + what + " (telvo --check reports the whole base)", path,
-                kExitDataErr);
+void RefuseBase(const std::string& what, const std::string& path) { RaiseRefusedBase(what, path); }
+
+void RefuseSameFile(const AreaFile& file, const AreaFile& other, const std::string& path) {
+  if (file.identity == FileIdentity{} || file.identity != other.identity) return;
+  RefuseBase(file.name + " is the same file as " + other.name, path);
 }
 
 int NextMessageNumber(RecordFile& control, int lastAdded, off_t length) {

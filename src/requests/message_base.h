@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/record_file.h"
+#include "platform/files/text_file.h"
 
 namespace telvo {
 
@@ -24,8 +25,9 @@ inline constexpr int kNameWidth = 31;
 // The highest message number a base holds: a base whose last message has it is full.
 inline constexpr int kLastMessageNumber = 32767;
 
-// The control file of a message area, after the area's directory.
+// The control file of a message area, after the area's directory; its name alone.
 inline constexpr const char* kControlFileName = "\\MESSAGE.CTL";
+inline constexpr const char* kControlName = "MESSAGE.CTL";
 
 // How long a run waits for another run's lock on the message base before it gives up (tests
 // shorten it).
@@ -101,6 +103,17 @@ std::string MessagePath(const std::string& messageDir, const std::string& messag
 // Refuses a base that disagrees with itself where writing into it would make it worse: raises
 // "Message base refused: " and what, with the advice to run telvo --check (65), naming path.
 [[noreturn]] void RefuseBase(const std::string& what, const std::string& path);
+
+// A file of a message area as a refusal names it.
+struct AreaFile {
+  std::string name;       // "MESSAGE.CTL", "TELVO.JNL", "00005.MES"
+  FileIdentity identity;  // which file it is; empty for none (nothing open)
+};
+
+// Refuses the base (RefuseBase, naming path) when file is the same file as other, another file of
+// the area, whatever the names that reach them: "TELVO.JNL is the same file as MESSAGE.CTL".
+// Writing one would change the other. A file without identity is no file.
+void RefuseSameFile(const AreaFile& file, const AreaFile& other, const std::string& path);
 
 // The decimal value at the start of a text, ignoring blanks, tabs and line feeds wherever they
 // stand and stopping at the first character that cannot continue the number: "12/" gives 12,

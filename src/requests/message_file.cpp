@@ -2,6 +2,7 @@
 #include "requests/message_file.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/files/dos_path.h"
 #include "requests/message_base.h"
@@ -18,7 +19,9 @@ constexpr off_t kCtrlZReach = 128;
 UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
                            const std::string& fileName) {
   if (named.st_mode == 0) {
-    if (KindOfName(path) == NameKind::kBrokenLink) RaiseMissing(path);
+    const NameKind kind = KindOfName(path);
+    if (kind == NameKind::kBrokenLink) RaiseMissing(path);
+    if (kind == NameKind::kLoop) RaiseErrno(ELOOP, path, true);
     return UpdateFile();
   }
   if (!S_ISREG(named.st_mode)) RefuseBase(fileName + " is not a regular file", path);

@@ -28,7 +28,8 @@ struct AppendPoint {
 // Opens the message file at the Linux path for update, or gives nothing open when there is no
 // such file; named is what the path named when it was resolved (ResolveDosPath). Refuses a name
 // that is not a regular file ("Message base refused", 65) without opening it, and reports a link
-// to nothing as such.
+// to nothing and a loop of links as such. A symbolic link to a file, or a file with a second name,
+// is refused (UpdateFile's own checks) before anything is read.
 UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
                            const std::string& fileName);
 

@@ -82,8 +82,11 @@ std::string NewImage(const JournalPlan& plan, UpdateFile& journal, off_t headerL
 }
 
 // An emptied journal says nothing, so its removal needs no sync: a power cut that undoes it leaves
-// an emptied journal. One that cannot be removed stays, emptied.
-void RemoveJournalName(const std::string& path) { static_cast<void>(RemoveName(path)); }
+// an emptied journal. One that cannot be removed stays, emptied, and so does a name that no longer
+// names the journal's file.
+void RemoveJournalName(const UpdateFile& journal) {
+  static_cast<void>(RemoveName(journal.path(), journal.identity()));
+}
 
 }  // namespace
 
@@ -92,7 +95,7 @@ std::string JournalPath(const std::string& controlPath) {
 }
 
 JournalWriter::JournalWriter(const std::string& path, const JournalPlan& plan,
-                             std::optional<UpdateFile> opened)
+                             std::optional<UpdateFile> opened, std::optional<mode_t> createMode)
     : plan_(plan) {
   // An emptied journal is written over. A journal's name is on disk once its creator has synced
   // the directory, which every creator does before it writes anything into it: so a journal just
@@ -105,7 +108,7 @@ JournalWriter::JournalWriter(const std::string& path, const JournalPlan& plan,
   } else if (std::optional<UpdateFile> there = UpdateFile::OpenIfThere(path, Access::kUpdate)) {
     file_ = std::move(*there);
     earlierLength_ = file_.openedLength();
-  } else if (std::optional<UpdateFile> made = UpdateFile::CreateIfMissing(path)) {
+  } else if (std::optional<UpdateFile> made = UpdateFile::CreateIfMissing(path, createMode)) {
     file_ = std::move(*made);
     created = true;
   } else {
@@ -168,7 +171,7 @@ void JournalWriter::Empty() {
 
 void JournalWriter::Discard() {
   Empty();
-  RemoveJournalName(file_.path());
+  RemoveJournalName(file_);
 }
 
 JournalReading ReadJournal(const std::string& path) {
@@ -242,7 +245,7 @@ JournalStanding JudgeJournal(const std::string& journalPath, const JournalPlan& 
     disagreement = Words(controlName, 0, "not a regular file");
     return standing;
   }
-  UpdateFile control(controlPath, Access::kRead);
+  UpdateFile control(controlPath, Access::kRead, LinksAs(LinkRule::kTrusted));
   const off_t controlLength = control.openedLength();
   if (controlLength < plan.controlLength) {
     disagreement =
@@ -331,6 +334,8 @@ void EmptyJournal(UpdateFile& journal) {
 void FinishMessage(UpdateFile& journal, const JournalPlan& plan, RecordFile& control,
                    const std::string& messagePath) {
   UpdateFile file(messagePath, Access::kUpdate);
+  RefuseSameFile({plan.messageFileName, file.identity()}, {kControlName, control.identity()},
+                 messagePath);
   file.Sync();
   file.Close();
   if (plan.createsMessageFile) SyncDirectory(ParentDirectory(messagePath));
@@ -347,9 +352,15 @@ void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, Re
   if (!messageFileTouched) {
     // Nothing of the message file was changed.
   } else if (plan.createsMessageFile) {
-    RemoveFile(messagePath);
+    const std::optional<UpdateFile> made = UpdateFile::OpenIfThere(messagePath, Access::kRead);
+    if (made)
+      RefuseSameFile({plan.messageFileName, made->identity()}, {kControlName, control.identity()},
+                     messagePath);
+    RemoveFile(messagePath, made ? made->identity() : FileIdentity{});
   } else {
     UpdateFile file(messagePath, Access::kUpdate);
+    RefuseSameFile({plan.messageFileName, file.identity()}, {kControlName, control.identity()},
+                   messagePath);
     file.WriteAt(plan.appendAt, plan.overwritten);
     file.Truncate(plan.messageLength);
     file.Sync();
@@ -357,14 +368,19 @@ void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, Re
   }
   if (KindOfName(journalPath) == NameKind::kNothing) return;  // emptied and removed already
   UpdateFile journal(journalPath, Access::kUpdate);
+  RefuseSameFile({kJournalName, journal.identity()}, {kControlName, control.identity()},
+                 journalPath);
   journal.Truncate(0);
   journal.Sync();
   journal.Close();
-  RemoveJournalName(journalPath);
+  RemoveJournalName(journal);
 }
 
-void RemoveEmptiedJournal(const std::string& path) {
-  if (ReadJournal(path).emptied) RemoveJournalName(path);
+void RemoveEmptiedJournal(const std::string& path, FileIdentity control) {
+  std::optional<UpdateFile> journal = UpdateFile::OpenIfThere(path, Access::kRead);
+  if (!journal) return;
+  RefuseSameFile({kJournalName, journal->identity()}, {kControlName, control}, path);
+  if (ReadJournal(*journal).emptied) RemoveJournalName(*journal);
 }
 
 }  // namespace telvo

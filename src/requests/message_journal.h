@@ -45,9 +45,12 @@ class JournalWriter {
   // whatever an emptied journal held. A journal it creates, or finds empty, has its directory
   // synced first, so that its name is on disk before anything it must put back is written.
   // opened, when open, is the journal at path, opened for update under the same lock (to be read
-  // first), taken over instead of opening it again. Raises the RunError of a failure.
+  // first), taken over instead of opening it again. A journal it creates gets the permission bits
+  // createMode (MESSAGE.CTL's), whatever the umask, when given. Raises the RunError of a failure,
+  // a journal that is not TELVO's own file included (UpdateFile's checks).
   JournalWriter(const std::string& path, const JournalPlan& plan,
-                std::optional<UpdateFile> opened = std::nullopt);
+                std::optional<UpdateFile> opened = std::nullopt,
+                std::optional<mode_t> createMode = std::nullopt);
   // Adds bytes to the message's text (buffered).
   void Write(std::string_view bytes);
   // Ends the journal with its trailer, cuts off what an earlier, longer journal left after it, and
@@ -96,11 +99,12 @@ JournalReading ReadJournal(const std::string& path);
 // The same for a journal open for reading (from its start; the file stays open).
 JournalReading ReadJournal(UpdateFile& file);
 
-// Removes the journal at path when it is emptied (or not there); one that is not stays. For the
-// end of a run, under the base's lock: the emptied journal between its messages goes, so that
-// the area holds no journal while no run is writing. Its removal needs no sync (an emptied
-// journal says nothing). Raises the RunError of a failed read.
-void RemoveEmptiedJournal(const std::string& path);
+// Removes the journal at path when it is emptied (or not there); one that is not stays, and so
+// does a name that is not TELVO's own journal (a link, a file of two names, or the file control,
+// MESSAGE.CTL's). For the end of a run, under the base's lock: the emptied journal between its
+// messages goes, so that the area holds no journal while no run is writing. Its removal needs no
+// sync (an emptied journal says nothing). Raises the RunError of a failed read or a refused name.
+void RemoveEmptiedJournal(const std::string& path, FileIdentity control);
 
 // How the files stand against a whole journal left behind.
 struct JournalStanding {
@@ -141,6 +145,8 @@ void FinishMessage(UpdateFile& journal, const JournalPlan& plan, RecordFile& con
 // and then the journal emptied on disk and removed. Raises the RunError of a failure; run again, it
 // finishes the job. A run putting back its own failed message passes messageFileTouched false when
 // it never created the message file, so that a file someone else created meanwhile is left alone.
+// A message file or journal that is not TELVO's own (a link, a second name, the file control has
+// open) is refused (65) and left as it is.
 void RollBackMessage(const std::string& journalPath, const JournalPlan& plan, RecordFile& control,
                      const std::string& messagePath, bool messageFileTouched = true);
 

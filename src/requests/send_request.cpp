@@ -3,6 +3,7 @@
 #include "requests/send_request.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
 #include "platform/files/update_file.h"
+#include "platform/process/acting_as_owner.h"
 #include "platform/process/notice.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
@@ -41,7 +43,9 @@ void CheckMessageArea(RunContext& run, const std::string& messageDir) {
   // Once a run: should GTMSGS go later, the message file's opening says so.
   if (run.hostFiles.messageAreaChecked == messageDir) return;
   if (!DirectoryExists(messageDir + "\\GTMSGS")) {
-    RaiseRunError("Path not found", ResolveDosPath(messageDir + "\\GTMSGS"), kExitNoInput);
+    const std::string messages = ResolveDosPath(messageDir + "\\GTMSGS");
+    if (KindOfName(messages) == NameKind::kLoop) RaiseErrno(ELOOP, messages);
+    RaiseRunError("Path not found", messages, kExitNoInput);
   }
   run.hostFiles.messageAreaChecked = messageDir;
 }
@@ -138,6 +142,8 @@ std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::s
   std::optional<UpdateFile> opened =
       UpdateFile::OpenIfThere(journalPath, dryRun ? Access::kRead : Access::kUpdate);
   if (!opened) return std::nullopt;  // normally there is none
+  RefuseSameFile({kJournalName, opened->identity()}, {kControlName, control.identity()},
+                 journalPath);
   JournalReading left = ReadJournal(*opened);
   if (!left.whole) {
     if (!dryRun) *journal = std::move(opened);
@@ -221,6 +227,7 @@ EnteredMessage EnterMessage(RunContext& run, int number, off_t controlLength,
   struct stat named {};
   const std::string messagePath = ResolveDosPath(MessagePath(messageDir, fileName), named);
   UpdateFile file = OpenMessageFile(messagePath, named, fileName);
+  RefuseSameFile({fileName, file.identity()}, {kControlName, control.identity()}, messagePath);
   // What creating the file would raise is raised before anything is written.
   if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(messagePath));
   const AppendPoint point =
@@ -229,7 +236,10 @@ EnteredMessage EnterMessage(RunContext& run, int number, off_t controlLength,
   const std::string journalPath = JournalPath(control.path());
   JournalWriter journal(journalPath,
                         PlanMessage(number, MessageRecord(number, fields), controlLength, point),
-                        std::move(journalFile));
+                        std::move(journalFile), control.mode());
+  RefuseSameFile({kJournalName, journal.identity()}, {kControlName, control.identity()},
+                 journalPath);
+  RefuseSameFile({kJournalName, journal.identity()}, {fileName, point.identity}, journalPath);
   run.journalAreas.insert(messageDir + kControlFileName);
   bool journalWhole = false;
   bool fileTouched = point.exists;  // a file it creates counts once it is created
@@ -253,7 +263,7 @@ EnteredMessage EnterMessage(RunContext& run, int number, off_t controlLength,
     journal.Finish();
     journalWhole = true;
     if (!point.exists) {
-      file = UpdateFile(messagePath, Access::kCreate);
+      file = UpdateFile(messagePath, Access::kCreate, CreatedWithMode(control.mode()));
       fileTouched = true;
     }
     journal.CopyTextTo(file);
@@ -308,6 +318,7 @@ bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::
     run.dryRunRollBackShown = true;
   }
   UpdateFile file = OpenMessageFile(m.messagePath, named, fileName);
+  RefuseSameFile({fileName, file.identity()}, {kControlName, control.identity()}, m.messagePath);
   if (!file.isOpen()) static_cast<void>(ExistsOrCouldBeCreated(m.messagePath));
   const bool pending = rolledBack && left->plan.messageFileName == fileName;
   const AppendPoint point =
@@ -380,7 +391,9 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
   }
 
   // The lock is held from reading the last record until the message is whole, so that two runs
-  // neither take the same number nor mix their texts. Nothing is printed while it is held.
+  // neither take the same number nor mix their texts. Nothing is printed while it is held. Run as
+  // root on a base of another user's, the base's work is done as that user.
+  ActingAsOwner owner(messageDir + kControlFileName);
   std::optional<RecordFile> control;
   control.emplace(messageDir + kControlFileName, /*mustExist=*/true);
   if (!control->regular()) RefuseBase("MESSAGE.CTL is not a regular file", control->path());
@@ -393,6 +406,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
       AsUnreadableOwnText(error, source, own);
       throw;
     }
+    owner.End();
     if (readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
     GiveRequestNotices(run, notices);
     return;
@@ -422,6 +436,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
     throw;
   }
   control.reset();  // the lock, should a close after the commit have failed
+  owner.End();
   if (left) TranscriptLeftMessage(*left);
   if (entered.readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
   run.messageNumber = number;
@@ -433,9 +448,10 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
 void RemoveRunJournals(RunContext& run) {
   for (const std::string& controlDosPath : run.journalAreas) {
     try {
+      const ActingAsOwner owner(controlDosPath);
       RecordFile control(controlDosPath, /*mustExist=*/true);
       if (!control.regular() || !control.LockExclusive(0)) continue;
-      RemoveEmptiedJournal(JournalPath(control.path()));
+      RemoveEmptiedJournal(JournalPath(control.path()), control.identity());
       control.Close();
     } catch (const RunError&) {
       // The emptied journal stays: it says nothing.

@@ -3,6 +3,7 @@
 #include "run/check_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <set>
 
@@ -59,6 +60,7 @@ MessageAreaName DirectoryArea(const std::string& word) {
   if (!DirectoryExists(path)) {
     const NameKind kind = KindOfName(path);
     if (kind == NameKind::kBrokenLink) RaiseRunError("Broken symbolic link", path, kExitNoInput);
+    if (kind == NameKind::kLoop) RaiseErrno(ELOOP, path);
     RaiseRunError(kind == NameKind::kNothing ? "Path not found" : "Not a directory", path,
                   kExitNoInput);
   }

@@ -12,6 +12,7 @@ target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/message_base_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notices_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/options_anywhere_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/own_files_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/own_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/power_cut_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_options_test.cpp

@@ -1,8 +1,10 @@
 # Tests of src/platform, one file per source file, in the folders of src/platform.
 target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/files/dos_path_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/files/own_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/record_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/text_file_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process/acting_as_owner_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process/notice_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process/run_error_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/held_stderr_test.cpp

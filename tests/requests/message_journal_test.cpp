@@ -385,14 +385,14 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::remove(h.messages() / "00005.MES");
                       fs::create_symlink("00004.MES", h.messages() / "00005.MES");
                     },
-                    "00005.MES already holds a start-of-message line of slot 7"},
+                    "00005.MES is a symbolic link to 00004.MES"},
         RefusedCase{"AHardLinkToAFullFile",
                     [](const HostFiles& h) {
                       h.dir.Write("MAIN/GTMSGS/00004.MES", MessagesOf(31, 40));
                       fs::remove(h.messages() / "00005.MES");
                       fs::create_hard_link(h.messages() / "00004.MES", h.messages() / "00005.MES");
                     },
-                    "00005.MES already holds a start-of-message line of slot 7"},
+                    "00005.MES has 2 hard links"},
         RefusedCase{"AMessageFileThatIsAFifo",
                     [](const HostFiles& h) {
                       fs::remove(h.messages() / "00005.MES");

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/files/dos_path.h"
+#include "platform/files/own_file.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
 
@@ -23,12 +24,8 @@ constexpr int kOpenAttempts = 100;
 int OpenForUpdate(const std::string& path, bool& created) {
   created = false;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = OpenOwnFile(path, O_RDWR | O_CLOEXEC, 0, LinkRule::kTrusted);
     if (fd >= 0) return fd;
-    if (errno == EINTR) {
-      RaiseIfStopped(path);
-      continue;
-    }
     if (errno != ENOENT) RaiseErrno(errno, path, true);
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {

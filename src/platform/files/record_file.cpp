@@ -11,7 +11,7 @@
 #include "platform/files/checked_close.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/open_for_update.h"
-#include "platform/files/open_unless_stopped.h"
+#include "platform/files/own_file.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
 
@@ -35,28 +35,36 @@ RecordFile::RecordFile(const std::string& dosPath, bool mustExist) : mustExist_(
   // Something that is not a regular file is never opened: a FIFO would hold the run.
   regular_ = named.st_mode == 0 || S_ISREG(named.st_mode);
   if (!regular_) return;
-  Open(named.st_mode == 0 ? nullptr : &named);
+  Open();
 }
 
-void RecordFile::Open(const struct stat* named) {
+void RecordFile::Open() {
   if (!mustExist_) {
     fd_ = OpenForUpdate(path_, created_);
   } else {
     // O_NONBLOCK: a FIFO in its place is opened at once, to be refused, not waited on.
-    fd_ = OpenUnlessStopped(path_, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    fd_ = OpenOwnFile(path_, O_RDWR | O_NONBLOCK | O_CLOEXEC, 0, LinkRule::kTrusted);
   }
   if (fd_ >= 0) {
-    // Which file it is: as the name's status said just before, else asked of the open file. Should
-    // the name have named another file by the time it was opened, the lock's check finds that the
-    // name and this file disagree, and opens it again.
+    // Which file it is, asked of the open file, which must be a regular one of a single name.
+    // Should the name have named another file by the time it was opened, the lock's check finds
+    // that the name and this file disagree, and opens it again.
     struct stat open {};
-    if (named != nullptr && !created_) {
-      open = *named;
-    } else if (fstat(fd_, &open) != 0) {
-      RaiseErrno(errno, path_, false);
+    const bool asked = fstat(fd_, &open) == 0;
+    const int err = errno;
+    try {
+      if (!asked) RaiseErrno(err, path_, false);
+      if (!S_ISREG(open.st_mode))
+        RaiseRefusedBase(BaseFileName(path_) + " is not a regular file", path_);
+      RefuseOtherLinks(open, path_, /*unnamedTaken=*/true);
+    } catch (const RunError&) {
+      close(fd_);
+      fd_ = -1;
+      throw;
     }
     device_ = open.st_dev;
     inode_ = open.st_ino;
+    mode_ = open.st_mode & 07777;
     return;
   }
   if (errno != ENOENT) RaiseErrno(errno, path_, true);
@@ -99,7 +107,7 @@ bool RecordFile::LockExclusive(int timeoutMs) {
       if (StillNamedByPath()) return true;
       close(fd_);
       fd_ = -1;
-      Open(nullptr);
+      Open();
       continue;
     }
     const int err = errno;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/text_file.h"
 #include "platform/process/run_error.h"
 
 namespace telvo {
@@ -25,7 +26,9 @@ class RecordFile {
   // Opens the DOS path for reading and writing, creating it empty when missing. With
   // mustExist a missing file is not created: "Bad record number" (65), as for a file with no
   // records. A name that is not a regular file is not opened at all: regular() is false, and the
-  // caller refuses it.
+  // caller refuses it. The name is followed when it is a symbolic link only when the link belongs
+  // to root or to the user the run acts as, and the open file must be regular with no second name
+  // (own_file.h, LinkRule::kTrusted); else it is refused (65) before anything is read.
   explicit RecordFile(const std::string& dosPath, bool mustExist = false);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
@@ -62,10 +65,13 @@ class RecordFile {
   bool created() const { return created_; }
   bool regular() const { return regular_; }
   const std::string& path() const { return path_; }
+  // Which file is open; its permission bits (st_mode & 07777), which the base's new files get.
+  FileIdentity identity() const { return {device_, inode_}; }
+  mode_t mode() const { return mode_; }
 
  private:
-  // Opens path_; named is the name's status just asked (nullptr: ask the open file).
-  void Open(const struct stat* named);
+  // Opens path_ and checks the open file.
+  void Open();
   bool StillNamedByPath();
   void ReleaseStops();
   std::string path_;
@@ -73,6 +79,7 @@ class RecordFile {
   int fd_ = -1;
   dev_t device_ = 0;  // which file fd_ is
   ino_t inode_ = 0;
+  mode_t mode_ = 0;
   bool created_ = false;
   bool regular_ = true;
   off_t lockedLength_ = 0;

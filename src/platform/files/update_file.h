@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/own_file.h"
 #include "platform/files/text_file.h"
 #include "platform/process/run_error.h"
 
@@ -20,6 +21,7 @@ enum class NameKind {
   kRegular,     // a regular file, or a symbolic link to one
   kOther,       // a directory, FIFO, device, socket, or a link to one
   kBrokenLink,  // a symbolic link to nothing
+  kLoop,        // a loop of symbolic links, at the name or in a directory on the way (ELOOP)
 };
 
 // What path names now. Raises the RunError of a failure other than a missing name.
@@ -29,34 +31,54 @@ NameKind KindOfName(const std::string& path);
 enum class Access {
   kRead,    // an existing file, for reading only
   kUpdate,  // an existing file, for reading and writing
-  kCreate,  // a new file, created empty (mode 0666 and the umask), for reading and writing
+  kCreate,  // a new file, created empty, for reading and writing
 };
+
+// The rules of an open beside its access: which links the name may be (every open of a file of
+// the base is checked: see own_file.h), and the mode a file it creates gets.
+struct OpenRules {
+  LinkRule links = LinkRule::kNever;
+  // The permission bits (07777) of a created file, set with fchmod whatever the umask; nothing:
+  // 0666 and the umask.
+  std::optional<mode_t> createMode;
+};
+
+// The rules of an open that takes links as rule says and creates nothing with bits of its own.
+inline OpenRules LinksAs(LinkRule rule) { return OpenRules{rule, std::nullopt}; }
+
+// The rules of an open that creates a file (no link followed) with the permission bits mode.
+inline OpenRules CreatedWithMode(mode_t mode) { return OpenRules{LinkRule::kNever, mode}; }
 
 // One open file; closed when it goes out of scope.
 class UpdateFile {
  public:
   // Nothing open.
   UpdateFile() = default;
-  // Opens the Linux path as access says. Never waits (O_NONBLOCK), and a file that is not a
-  // regular one is closed again and refused: "Not a regular file" (65). Raises the RunError of a
-  // failure ("File not found", "Path not found", "File access denied", an existing file for
-  // kCreate, ...).
-  UpdateFile(const std::string& path, Access access);
+  // Opens the Linux path as access says, under rules: a link the rules refuse is never followed,
+  // and the open file is checked before anything is read or written (OpenOwnFile and
+  // RefuseOtherLinks; kAny: no check). Never waits (O_NONBLOCK), and a file that is not a regular
+  // one is closed again and refused: "Not a regular file" (65). Raises the RunError of a failure
+  // ("File not found", "Path not found", "File access denied", an existing file for kCreate, a
+  // refused link or second name, ...).
+  UpdateFile(const std::string& path, Access access, const OpenRules& rules = {});
   ~UpdateFile();
   UpdateFile(const UpdateFile&) = delete;
   UpdateFile& operator=(const UpdateFile&) = delete;
   // Opens the Linux path as access says (kRead or kUpdate) when it names a file; nothing when it
-  // names nothing (ENOENT, a link to nothing included). Otherwise as the constructor.
-  static std::optional<UpdateFile> OpenIfThere(const std::string& path, Access access);
-  // Creates the Linux path as a new, empty file for reading and writing; nothing when a file of
-  // that name is there already. A file made so is regular and new: its status is not asked, and
-  // its identity stays empty. Raises the RunError of another failure.
-  static std::optional<UpdateFile> CreateIfMissing(const std::string& path);
+  // names nothing (ENOENT; a link to nothing too where the rules follow links). Otherwise as the
+  // constructor.
+  static std::optional<UpdateFile> OpenIfThere(const std::string& path, Access access,
+                                               const OpenRules& rules = {});
+  // Creates the Linux path as a new, empty file for reading and writing, with the permission bits
+  // mode when given (as OpenRules' createMode); nothing when a name of that name is there already
+  // (a link included, which is never followed). Raises the RunError of another failure.
+  static std::optional<UpdateFile> CreateIfMissing(const std::string& path,
+                                                   std::optional<mode_t> mode = std::nullopt);
   // Takes over other's open file; other is left with nothing open.
   UpdateFile(UpdateFile&& other) noexcept;
   UpdateFile& operator=(UpdateFile&& other) noexcept;
 
-  // Whether a file is open; its Linux path; which file it is (empty for one CreateIfMissing made).
+  // Whether a file is open; its Linux path; which file it is.
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
   FileIdentity identity() const { return identity_; }
@@ -77,20 +99,26 @@ class UpdateFile {
   void Close();
 
  private:
-  bool Open(const std::string& path, Access access, bool missingIsNothing);
+  bool Open(const std::string& path, Access access, const OpenRules& rules, bool missingIsNothing);
+  // Gives the file just created the bits createMode names (nothing: leaves them).
+  void SetCreatedMode(const std::optional<mode_t>& createMode);
   std::string path_;
   int fd_ = -1;
   FileIdentity identity_;
   off_t openedLength_ = 0;
 };
 
-// Removes the file at the Linux path and puts the removal on disk (fsync of its directory). A
-// file already gone is no error.
-void RemoveFile(const std::string& path);
+// Removes the file at the Linux path and puts the removal on disk (fsync of its directory), when
+// the name is still the file identity, which the caller opened and checked, and no symbolic link.
+// A file already gone is no error. A name that is a link or another file now is left as it is and
+// refused (65: "00006.MES is a symbolic link to /etc/passwd", "00006.MES is not the file that was
+// checked").
+void RemoveFile(const std::string& path, FileIdentity identity);
 
-// Removes the name at the Linux path without putting the removal on disk; false when that failed
-// (a name already gone counts as removed).
-[[nodiscard]] bool RemoveName(const std::string& path);
+// Removes the name at the Linux path without putting the removal on disk, when it is still the
+// file identity and no symbolic link; false when it was not removed (a name already gone counts
+// as removed; one that is a link or another file now stays).
+[[nodiscard]] bool RemoveName(const std::string& path, FileIdentity identity);
 
 // Runs step and gives its RunError instead of raising it: for a roll-back, which must report its
 // own failure after the error that caused it.

@@ -50,6 +50,10 @@ RunError ErrnoError(int err, const std::string& path, bool forWriting) {
       return RunError("Disk full", path, kExitIoErr);
     case EFBIG:
       return RunError("File too large", path, kExitIoErr);
+    // A symbolic link that leads back into itself, anywhere in the path: the file cannot be
+    // reached, as with a link to nothing.
+    case ELOOP:
+      return RunError("Too many levels of symbolic links", path, kExitNoInput);
     default:
       return RunError(forWriting ? "Disk write error" : "Disk read error", path, kExitIoErr);
   }
@@ -57,6 +61,15 @@ RunError ErrnoError(int err, const std::string& path, bool forWriting) {
 
 void RaiseErrno(int err, const std::string& path, bool forWriting) {
   throw ErrnoError(err, path, forWriting);
+}
+
+RunError RefusedBaseError(const std::string& what, const std::string& path) {
+  return RunError("Message base refused: " + what + " (telvo --check reports the whole base)", path,
+                  kExitDataErr);
+}
+
+void RaiseRefusedBase(const std::string& what, const std::string& path) {
+  throw RefusedBaseError(what, path);
 }
 
 void AddRollBackFailure(RunError& error, const RunError& failure) {

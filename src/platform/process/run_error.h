@@ -53,4 +53,12 @@ int FinalStatus(const RunError& error);
 // Raises RunError(words, path, status).
 [[noreturn]] void RaiseRunError(std::string words, std::string path, int status);
 
+// The RunError of a message base that is refused because writing into it would make it worse, or
+// would write where the base's own files are not: "Message base refused: " and what, with the
+// advice to run telvo --check (65), naming path.
+RunError RefusedBaseError(const std::string& what, const std::string& path);
+
+// Raises RefusedBaseError(what, path).
+[[noreturn]] void RaiseRefusedBase(const std::string& what, const std::string& path);
+
 }  // namespace telvo
