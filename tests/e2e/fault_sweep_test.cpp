@@ -122,6 +122,7 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheBaseWholeOrUntouched) {
       {"ftruncate", "error=EIO"},   {"fcntl", "error=EIO"},    {"newfstatat", "error=EIO"},
       {"getdents64", "error=EIO"},  {"unlink", "error=EIO"},   {"close", "error=EIO"},
       {"fdatasync", "error=EIO"},   {"fsync", "error=EIO"},    {"fdatasync", "error=ENOSPC"},
+      {"fchmod", "error=EPERM"},    {"fstat", "error=EIO"},
   };
   int runs = 0;
   int failed = 0;

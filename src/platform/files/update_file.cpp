@@ -70,6 +70,8 @@ bool UpdateFile::Open(const std::string& path, Access access, const OpenRules& r
   } catch (const RunError&) {
     close(fd_);
     fd_ = -1;
+    // A file this open created (O_EXCL) holds nothing yet: it goes again, so nothing is left.
+    if (access == Access::kCreate) static_cast<void>(unlink(path_.c_str()));
     throw;
   }
   identity_ = {info.st_dev, info.st_ino};
@@ -97,11 +99,17 @@ std::optional<UpdateFile> UpdateFile::CreateIfMissing(const std::string& path,
     if (errno == ENOENT) RaiseMissing(path);
     RaiseErrno(errno, path, true);
   }
-  // Its identity, so that only this file's name is ever removed.
-  struct stat info {};
-  if (fstat(file.fd_, &info) != 0) RaiseErrno(errno, path, false);
-  file.identity_ = {info.st_dev, info.st_ino};
-  file.SetCreatedMode(mode);
+  try {
+    // Its identity, so that only this file's name is ever removed.
+    struct stat info {};
+    if (fstat(file.fd_, &info) != 0) RaiseErrno(errno, path, false);
+    file.identity_ = {info.st_dev, info.st_ino};
+    file.SetCreatedMode(mode);
+  } catch (const RunError&) {
+    // Just created, it holds nothing: it goes again, so nothing is left.
+    static_cast<void>(unlink(path.c_str()));
+    throw;
+  }
   return file;
 }
 
