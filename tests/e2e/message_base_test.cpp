@@ -135,6 +135,28 @@ Ended RunOn(const SampleHost& host, const std::vector<std::string>& args) {
   return Wait(host, Start(host, args));
 }
 
+// Why runs cannot be traced here (no strace, or a sanitizer's runtime, which does not run under
+// ptrace); empty when they can.
+std::string UntracedBecause() {
+  if (access(kStrace, X_OK) != 0) return "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return "sanitizer runtimes do not run under ptrace";
+#else
+  return "";
+#endif
+}
+
+// Runs build/telvo with args on host under strace -f with the options given (the calls traced,
+// the faults injected), its log thrown away.
+Ended RunUnderStrace(const SampleHost& host, const std::vector<std::string>& options,
+                     const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"-f", "-o", "/dev/null"};
+  all.insert(all.end(), options.begin(), options.end());
+  all.push_back(TELVO_BINARY);
+  all.insert(all.end(), args.begin(), args.end());
+  return Wait(host, Start(host, all, kToScratch, kToScratch, kToScratch, kStrace));
+}
+
 std::string Sub(std::string text, const SampleHost& host) {
   for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) {
     text.replace(at, 6, host.root());
@@ -508,20 +530,15 @@ TEST_F(MessageBaseE2e, ListFileLinesTooLongToJudgeStopTheRun) {
 }
 
 TEST_F(MessageBaseE2e, ALeftoverOfADeadRunIsCutBackAndSaidSo) {
-  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
-#endif
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
   SampleHost host;
   const fs::path file = host.area() / "GTMSGS" / "00005.MES";
   const std::string control = (host.area() / "MESSAGE.CTL").string();
   const std::string whole = ReadBytes(file);
   // Killed as it writes the record: the whole text is in the file, with its journal.
-  const Ended killed =
-      Wait(host, Start(host,
-                       {"-f", "-o", "/dev/null", "-P", control, "-e", "trace=pwrite64", "-e",
-                        "inject=pwrite64:signal=SIGKILL", TELVO_BINARY, "NOW", "123/045"},
-                       kToScratch, kToScratch, kToScratch, kStrace));
+  const Ended killed = RunUnderStrace(
+      host, {"-P", control, "-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL"},
+      {"NOW", "123/045"});
   EXPECT_EQ(killed.status, 128 + SIGKILL);
   const std::string left = ReadBytes(file);
   ASSERT_GT(left.size(), whole.size());
@@ -550,19 +567,14 @@ TEST_F(MessageBaseE2e, ALeftoverOfADeadRunIsCutBackAndSaidSo) {
 // may have been read by the host already, so the next run finishes it and says so; the dry run
 // and the check say what that run will do.
 TEST_F(MessageBaseE2e, AWholeMessageLeftBeforeItsCommitIsFinishedAndSaidSo) {
-  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
-#endif
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
   SampleHost host;
   const fs::path file = host.area() / "GTMSGS" / "00005.MES";
   const std::string journal = (host.area() / "TELVO.JNL").string();
   // The journal's second write is its commit: killed there, the message is whole.
-  const Ended killed =
-      Wait(host, Start(host,
-                       {"-f", "-o", "/dev/null", "-P", journal, "-e", "trace=pwrite64", "-e",
-                        "inject=pwrite64:signal=SIGKILL:when=2", TELVO_BINARY, "NOW", "123/045"},
-                       kToScratch, kToScratch, kToScratch, kStrace));
+  const Ended killed = RunUnderStrace(
+      host, {"-P", journal, "-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"},
+      {"NOW", "123/045"});
   ASSERT_EQ(killed.status, 128 + SIGKILL);
   const std::string left = ReadBytes(file);
   const std::string control = ReadBytes(host.area() / "MESSAGE.CTL");
@@ -597,17 +609,12 @@ TEST_F(MessageBaseE2e, AWholeMessageLeftBeforeItsCommitIsFinishedAndSaidSo) {
 // A failure at the commit comes after the message is whole: it is reported after the message's
 // line, nothing is taken back, and the next run goes on from it.
 TEST_F(MessageBaseE2e, AFailureAtTheCommitIsReportedAfterTheMessagesLine) {
-  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
-#endif
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
   SampleHost host;
   const std::string journal = (host.area() / "TELVO.JNL").string();
-  const Ended failed = Wait(
-      host, Start(host,
-                  {"-f", "-o", "/dev/null", "-P", journal, "-e", "trace=fdatasync", "-e",
-                   "inject=fdatasync:error=EIO:when=2", TELVO_BINARY, "NOW", "123/045", "234/567"},
-                  kToScratch, kToScratch, kToScratch, kStrace));
+  const Ended failed = RunUnderStrace(
+      host, {"-P", journal, "-e", "trace=fdatasync", "-e", "inject=fdatasync:error=EIO:when=2"},
+      {"NOW", "123/045", "234/567"});
   EXPECT_EQ(failed.status, 74);
   EXPECT_NE(failed.out.find("Writing Msg #48 "), std::string::npos) << failed.out;
   EXPECT_EQ(failed.out.find("Msg #49"), std::string::npos) << failed.out;  // the run stops
@@ -624,27 +631,21 @@ TEST_F(MessageBaseE2e, AFailureAtTheCommitIsReportedAfterTheMessagesLine) {
 // A roll-back is said in the plain lines and on standard error when the run's own message then
 // fails, and the run's emptied journal does not stay.
 TEST_F(MessageBaseE2e, ARollBackIsSaidWhenTheRunThenFails) {
-  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
-#endif
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
   SampleHost host;
   const fs::path file = host.area() / "GTMSGS" / "00005.MES";
   const std::string control = (host.area() / "MESSAGE.CTL").string();
   const std::string before = ReadBytes(file);
-  const Ended killed =
-      Wait(host, Start(host,
-                       {"-f", "-o", "/dev/null", "-P", control, "-e", "trace=pwrite64", "-e",
-                        "inject=pwrite64:signal=SIGKILL", TELVO_BINARY, "NOW", "123/045"},
-                       kToScratch, kToScratch, kToScratch, kStrace));
+  const Ended killed = RunUnderStrace(
+      host, {"-P", control, "-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL"},
+      {"NOW", "123/045"});
   ASSERT_EQ(killed.status, 128 + SIGKILL);
   // The roll-back only cuts the file (the sample host's has no Ctrl-Z tail to write back): the
   // message file's first write is the run's own text, and it fails.
-  const Ended ended =
-      Wait(host, Start(host,
-                       {"-f", "-o", "/dev/null", "-P", file.string(), "-e", "trace=pwrite64", "-e",
-                        "inject=pwrite64:error=ENOSPC:when=1", TELVO_BINARY, "NOW", "123/045"},
-                       kToScratch, kToScratch, kToScratch, kStrace));
+  const Ended ended = RunUnderStrace(
+      host,
+      {"-P", file.string(), "-e", "trace=pwrite64", "-e", "inject=pwrite64:error=ENOSPC:when=1"},
+      {"NOW", "123/045"});
   EXPECT_EQ(ended.status, 74);
   EXPECT_TRUE(ended.out.starts_with("Cut back unfinished Msg #48 in 00005.MES (")) << ended.out;
   EXPECT_NE(ended.err.find("\ntelvo: Cut back an unfinished message #48 ("), std::string::npos)
@@ -749,20 +750,16 @@ TEST_F(MessageBaseE2e, ALeftoverWithoutAJournalIsRefusedNotCut) {
 // A roll-back that fails is reported after the error that caused it, and the run ends with the
 // roll-back's status.
 TEST_F(MessageBaseE2e, AFailedRollBackIsReportedAfterItsCause) {
-  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
-#endif
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
   SampleHost host;
   const std::string control = (host.area() / "MESSAGE.CTL").string();
   const std::string messages = (host.area() / "GTMSGS" / "00005.MES").string();
   // The text goes in; the record finds the disk full; putting the text file back fails too.
   const Ended ended =
-      Wait(host, Start(host,
-                       {"-f", "-o", "/dev/null", "-P", control, "-P", messages, "-e",
-                        "trace=pwrite64,ftruncate", "-e", "inject=pwrite64:error=ENOSPC:when=2",
-                        "-e", "inject=ftruncate:error=EROFS", TELVO_BINARY, "NOW", "123/045"},
-                       kToScratch, kToScratch, kToScratch, kStrace));
+      RunUnderStrace(host,
+                     {"-P", control, "-P", messages, "-e", "trace=pwrite64,ftruncate", "-e",
+                      "inject=pwrite64:error=ENOSPC:when=2", "-e", "inject=ftruncate:error=EROFS"},
+                     {"NOW", "123/045"});
   EXPECT_EQ(ended.status, 73);
   EXPECT_EQ(ended.err, "telvo: Disk full: " + control +
                            "\ntelvo: Roll-back failed: Disk is write-protected: " + messages +
@@ -801,10 +798,7 @@ TEST_F(MessageBaseE2e, ReportsShowInvisibleCharactersAndShortenLongPaths) {
 // A text list that is there is only read (a read-only one works); inputs that are there but
 // cannot be read say so.
 TEST_F(MessageBaseE2e, InputsAreOpenedForReadingAndSayWhyTheyCannotBe) {
-  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizer runtimes do not run under ptrace";
-#endif
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
   SampleHost host;
   const std::string list = (host.own() / "TEXTS.LST").string();
   const std::string log = (host.scratch.path() / "trace").string();
