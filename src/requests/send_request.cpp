@@ -297,11 +297,12 @@ EnteredMessage EnterMessage(RunContext& run, int number, off_t controlLength,
 // beyond ASCII.
 bool ShowDryRunRequest(RunContext& run, const MessageFields& fields, const std::string& messageDir,
                        std::optional<LineReader>& source, RecordFile& control) {
+  // First, as the real run opens a journal that is there for update before it reads it.
+  CheckJournalCanBeWritten(control.path());
   const std::optional<LeftMessage> left = TakeBackLeftMessage(control, messageDir, nullptr);
   const bool rolledBack = left && !left->finished;
   const off_t controlLength = rolledBack ? left->plan.controlLength : control.lockedLength();
   const int number = NextMessageNumber(control, run.messageNumber, controlLength);
-  CheckJournalCanBeWritten(control.path());  // as the real run checks it
   const std::string fileName = MessageFileName(number);
   DryRunMessage m;
   m.sender = fields.sender;

@@ -36,8 +36,9 @@ std::string Verdict(int disagreements, int notes) {
 }
 
 // The message areas of GTMDIR.BBS in GTPATH that name a directory, and the list's Linux path.
-// Raises the run's error of a GTMDIR.BBS that names no usable area.
-std::vector<MessageAreaName> ListedAreas(std::string& listPath) {
+// Raises the run's error of a GTMDIR.BBS that names no usable area; with all, also of one whose
+// first area, the run's, names no directory (when areas are named, only they count).
+std::vector<MessageAreaName> ListedAreas(std::string& listPath, bool all) {
   const std::string hostDir = EnvironmentValue("GTPATH");
   if (hostDir.empty()) {
     RaiseRunError("Environment variable not set", "GTPATH (set it to the host package's directory)",
@@ -47,10 +48,11 @@ std::vector<MessageAreaName> ListedAreas(std::string& listPath) {
   std::vector<MessageAreaName> areas = ListedMessageAreas(hostDir);
   // The first area is the run's: an empty directory there is the run's error too. An empty one
   // further down names no directory to check.
-  if (areas.empty() || areas.front().directory.empty()) {
+  if (areas.empty() || (all && areas.front().directory.empty())) {
     RaiseNoMessageArea(hostDir + kMessageAreasName);
   }
   std::erase_if(areas, [](const MessageAreaName& area) { return area.directory.empty(); });
+  if (areas.empty()) RaiseNoMessageArea(hostDir + kMessageAreasName);
   return areas;
 }
 
@@ -73,7 +75,7 @@ std::vector<MessageAreaName> AreasToCheck(const std::vector<std::string>& areaWo
   std::string listPath;
   std::vector<MessageAreaName> listed;
   if (areaWords.empty() || std::any_of(areaWords.begin(), areaWords.end(), IsAreaNumberWord)) {
-    listed = ListedAreas(listPath);
+    listed = ListedAreas(listPath, areaWords.empty());
   }
   std::vector<MessageAreaName> wanted;
   if (areaWords.empty()) {

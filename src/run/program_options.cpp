@@ -1,6 +1,7 @@
 // The program's own options: their reading, the usage text, the version line and the usage error.
 #include "run/program_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/terminal/transcript.h"
@@ -8,29 +9,48 @@
 
 namespace telvo {
 
+namespace {
+
+// The words of one argument as the command tail splits it: at blanks, so that an option inside an
+// argument that holds several words ("NOW 123/045 --dry-run", as a wrapper passes a whole line) is
+// read as an option too. An argument without a blank, an empty one included, is one word.
+std::vector<std::string_view> WordsOf(std::string_view argument) {
+  if (argument.find(' ') == std::string_view::npos) return {argument};
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < argument.size();) {
+    const std::size_t end = std::min(argument.find(' ', at), argument.size());
+    if (end > at) words.push_back(argument.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
   ProgramOptions options;
   bool check = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (optionsEnded || !word.starts_with("--")) {
-      options.words.emplace_back(word);
-    } else if (word == "--") {
-      optionsEnded = true;
-    } else if (word == "--help" || word == "--version") {
-      options.end = word == "--help" ? OptionsEnd::kHelp : OptionsEnd::kVersion;
-      return options;
-    } else if (word == "--check") {
-      check = true;
-    } else if (word == "--dry-run") {
-      options.dryRun = true;
-    } else if (word == "--quiet") {
-      options.quiet = true;
-    } else {
-      options.end = OptionsEnd::kUsageError;
-      options.unknown = word;
-      return options;
+    for (const std::string_view word : WordsOf(argv[i])) {
+      if (optionsEnded || !word.starts_with("--")) {
+        options.words.emplace_back(word);
+      } else if (word == "--") {
+        optionsEnded = true;
+      } else if (word == "--help" || word == "--version") {
+        options.end = word == "--help" ? OptionsEnd::kHelp : OptionsEnd::kVersion;
+        return options;
+      } else if (word == "--check") {
+        check = true;
+      } else if (word == "--dry-run") {
+        options.dryRun = true;
+      } else if (word == "--quiet") {
+        options.quiet = true;
+      } else {
+        options.end = OptionsEnd::kUsageError;
+        options.unknown = word;
+        return options;
+      }
     }
   }
   if (check && options.dryRun) {

@@ -32,7 +32,8 @@ struct ProgramOptions {
   std::string conflict;  // for kUsageError without unknown: why two options cannot go together
 };
 
-// Reads every argument in order. A word that is an option is that option wherever it stands,
+// Reads every word of every argument in order (an argument that holds blanks is split at them, as
+// the command tail is). A word that is an option is that option wherever it stands,
 // until "--", which is skipped and makes every word after it one of words. --help or --version
 // ends the reading with that action; any other word that begins with "--" ends it with
 // kUsageError naming it; --dry-run sets dryRun, --quiet sets quiet, --check makes the end kCheck

@@ -312,6 +312,18 @@ TEST(AreaListMistakes, MissingFileStays66) {
   EXPECT_EQ(result.err, "telvo: File not found: " + host.root() + "/GT/GTMDIR.BBS\n");
 }
 
+// An area named after --check is checked even when the run's area, the first, names no directory.
+TEST(AreaListMistakes, ANamedAreaIsCheckedPastAnEmptyFirstOne) {
+  SampleHost host;
+  host.Write("GT/GTMDIR.BBS", "01~,x\r\n02~C:\\GT\\MAIN,Main\r\n");
+  const RunResult result =
+      RunProgram(TELVO_BINARY, {"--check", "2"}, host.Environment(kMonday), host.scratch.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Message area 02 (" + host.root() + "/GT/MAIN): 47 records, whole"),
+            std::string::npos)
+      << result.out;
+}
+
 // The message area as a user who is not root may find it: the files and directories belong to
 // that user, except what a case takes away. Tests run as root here, and root may write any
 // directory, so the runs go as another user (nobody, through setpriv); a test run by another user
@@ -366,6 +378,14 @@ std::vector<AccessCase> AccessCases() {
        [](SampleHost& host) {
          WriteBytes(host.area() / "TELVO.JNL", std::string(64, '\0'));  // emptied
          TakeAway(host.area() / "TELVO.JNL", kReadOnlyFile);
+       },
+       73, "telvo: File access denied: {root}/GT/MAIN/TELVO.JNL\n"},
+      // Not even readable: the dry run, which only reads it, ends as the run that opens it to
+      // write does.
+      {"JournalThereButNotReadable",
+       [](SampleHost& host) {
+         WriteBytes(host.area() / "TELVO.JNL", std::string(64, '\0'));
+         TakeAway(host.area() / "TELVO.JNL", fs::perms::none);
        },
        73, "telvo: File access denied: {root}/GT/MAIN/TELVO.JNL\n"},
       {"ControlFileNotWritable",

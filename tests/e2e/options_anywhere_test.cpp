@@ -59,6 +59,13 @@ std::vector<LineCase> Cases() {
       {.name = "QuietAndDryRunBetween",
        .args = {"NOW", "--quiet", "123/045", "--dry-run"},
        .out = kWould},
+      // A whole line in one argument, as a wrapper passes "$*" quoted: its options are options.
+      {.name = "DryRunInsideOneArgument", .args = {"NOW 123/045 --dry-run"}, .out = kWould},
+      {.name = "UnknownInsideOneArgument",
+       .args = {"NOW", "123/045 --bogus"},
+       .status = 64,
+       .err = NoSuchOption("--bogus"),
+       .outEmpty = true},
       // After "--" a word that looks like an option is a word of the run: here an address.
       {.name = "DoubleDashThenAnOptionWord",
        .args = {"NOW", "123/045", "--", "--dry-run"},

@@ -42,6 +42,11 @@ TEST(ProgramOptionsText, OptionsAnywhereAndTheWordsLeft) {
            Case{{"telvo", "--check", "--quiet", "1"}, check, false, true, {"1"}},
            Case{{"telvo", "--check", "--", "--odd"}, check, false, false, {"--odd"}},
            Case{{"telvo", "--", "--check"}, run, false, false, {"--check"}},
+           // An argument of several words, as a wrapper passes a whole line: its words are read
+           // as the command tail splits them, options among them.
+           Case{{"telvo", "NOW 123/045 --dry-run"}, run, true, false, {"NOW", "123/045"}},
+           Case{{"telvo", "NOW  --check "}, check, false, false, {"NOW"}},
+           Case{{"telvo", "NOW -- --quiet"}, run, false, false, {"NOW", "--quiet"}},
        }) {
     const ProgramOptions options =
         ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
@@ -82,6 +87,9 @@ TEST(ProgramOptionsText, EndsAndUsageErrors) {
                 "itself" +
                     lists},
            Case{{"telvo", "--", "--help"}, OptionsEnd::kRun, ""},
+           Case{{"telvo", "NOW", "123/045 --bogus"},
+                OptionsEnd::kUsageError,
+                "telvo: no such option: --bogus" + lists},
        }) {
     const ProgramOptions options =
         ParseProgramOptions(static_cast<int>(c.argv.size()), c.argv.data());
