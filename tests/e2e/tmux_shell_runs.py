@@ -16,8 +16,9 @@ TERM=xterm-256color), on a fresh sample host with the date set by faketime (a Mo
      set: its error lines and banner on the screen): the file the command line would touch
      stays absent, and no "command not found".
   3. Terminal sizes: at 132 x 50 the 80 x 25 screen is centred with nothing outside it; at
-     60 x 20 and 80 x 24 its top-left part shows and, after the hand-back, one notice names the
-     terminal's size; at 80 x 25 there is no notice.
+     60 x 20 and 80 x 24 its top-left part shows; after the hand-back one notice names the
+     terminal's size at 60 x 20, which cuts the windows; at 80 x 24, which leaves out only the
+     blank last row, and at 80 x 25 there is no notice.
 
 Every wait polls the pane or the process with a deadline; a wait that runs out fails the
 scenario, naming the step that hung and showing the pane and telvo's state. Each scenario runs
@@ -315,8 +316,11 @@ def reference_screens():
 
 
 def same_cell(a, b):
-    return (a.data, a.fg, a.bg, a.bold, a.blink, a.reverse) == (b.data, b.fg, b.bg, b.bold,
-                                                                   b.blink, b.reverse)
+    """The cells look the same: a blank's foreground does not show (an erase in the pen's
+    background leaves it at the default)."""
+    def look(c):
+        return (c.data, None if c.data == " " else c.fg, c.bg, c.bold, c.blink, c.reverse)
+    return look(a) == look(b)
 
 
 def sized_run(columns, lines):
@@ -346,7 +350,8 @@ def sized_run(columns, lines):
         check("status 0 (%d)" % status, status == 0)
         text = shell.tmux.capture(joined=True)
         count = text.count("telvo: notice: the terminal is")
-        if columns < WIDTH or lines < HEIGHT:
+        # 80 x 24 leaves out only the screen's last row, blank on every screen: no notice.
+        if columns < WIDTH or lines < HEIGHT - 1:
             check("the notice once after the hand-back: %r" % notice(columns, lines),
                   count == 1 and notice(columns, lines) in text, text)
         else:

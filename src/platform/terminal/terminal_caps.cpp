@@ -155,7 +155,10 @@ void LoadMotions(TerminalCaps& caps, bool colour) {
   const std::string cub1 = Str("cub1");
   const std::string ech = Raw("ech");
   caps.backColourErase = tigetflag("bce") > 0;
-  const bool erase = colour && caps.colours != 0 && caps.backColourErase && !ech.empty();
+  // Not in direct colour: tmux, where xterm-direct is most often met, keeps no RGB colour for the
+  // cells an erase fills at a line's end.
+  const bool erase =
+      colour && caps.colours != 0 && !caps.directColour && caps.backColourErase && !ech.empty();
   caps.right.assign(kScreenColumns + 1, {});
   caps.left.assign(kScreenColumns + 1, {});
   caps.eraseChars.assign(kScreenColumns + 1, {});

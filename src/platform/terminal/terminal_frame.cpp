@@ -284,10 +284,12 @@ std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const Sc
     shown.column = atOrigin ? 0 : -1;
   }
   // Where the screen covers the whole terminal and a clear fills in the pen's colour, a clear in
-  // the commonest blank may be shorter than the changes.
+  // the commonest blank may be shorter than the changes. (Not in direct colour: tmux, where
+  // xterm-direct is most often met, keeps no RGB colour for the cells a clear fills.)
   const int blank = CommonestBlank(cells);
-  const bool mayClear = caps.backColourErase && caps.colours != 0 && !caps.clearScreen.empty() &&
-                        caps.moveTop == 0 && caps.moveLeft == 0 && lastIsCorner && blank >= 0;
+  const bool mayClear = caps.backColourErase && caps.colours != 0 && !caps.directColour &&
+                        !caps.clearScreen.empty() && caps.moveTop == 0 && caps.moveLeft == 0 &&
+                        lastIsCorner && blank >= 0;
   TerminalView cleared = shown;
   Composer clear{caps, cleared, cells, rows, columns, {}};
   if (mayClear) {
