@@ -176,12 +176,19 @@ def stat_fields(pid):
 
 
 def handed_to_shell(shell):
-    """True when telvo is stopped, the main screen shows and the terminal's foreground group is
-    the shell's (the pane's, or the nested one that started telvo). (The shell's prompt may stand on the alternate screen: through a wrapper the
-    shell sees the wrapper stop, and prints, before telvo has left its screen.)"""
+    """True when telvo is stopped and the terminal's foreground group is the shell's (the pane's,
+    or the nested one that started telvo), showing its prompt on the main screen, or on the
+    alternate screen when the shell took the terminal before telvo could hand it back (through a
+    wrapper the shell sees the wrapper stop, and prints, at once): then telvo leaves the shell's
+    terminal as the shell has it."""
     found = shell.process()
-    if found is None or found[1] != "T" or shell.tmux.alternate_on():
+    if found is None or found[1] != "T":
         return False
+    if shell.tmux.alternate_on():
+        rows = shell.tmux.rows()
+        stopped = [i for i, row in enumerate(rows) if "Stopped" in row]
+        if not stopped or not any(row.startswith("$") for row in rows[stopped[-1] + 1:]):
+            return False
     try:
         fields = stat_fields(found[0])
         foreground, parent = int(fields[5]), int(fields[1])
@@ -190,11 +197,22 @@ def handed_to_shell(shell):
         return False
 
 
+def shell_modes(shell):
+    """The pane terminal's modes as stty -a gives them."""
+    tty = shell.tmux.display("#{pane_tty}")
+    return subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True).stdout
+
+
 def suspend_and_continue(shell, moment):
     """Ctrl-Z: the run stops and the shell has the terminal; fg: the run goes on, its screen back."""
     shell.tmux.suspend()
     shell.wait("Ctrl-Z %s: the run to stop and the shell to have the terminal" % moment,
                lambda: handed_to_shell(shell))
+    # The shell's line editor reads with its own modes: no line input, no echo, not ours.
+    modes = shell.wait("Ctrl-Z %s: the shell's own modes" % moment,
+                       lambda: (lambda m: m if "-icanon" in m.split() and "-echo" in m.split()
+                                else None)(shell_modes(shell)), timeout=5)
+    check("Ctrl-Z %s: the shell's modes stand (-icanon -echo)" % moment, bool(modes))
     shell.tmux.type_line("fg")
     shell.wait("fg %s: the run to go on with its screen" % moment,
                lambda: (shell.process() or (0, "T"))[1] != "T" and shell.tmux.alternate_on())

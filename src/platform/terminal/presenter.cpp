@@ -112,6 +112,7 @@ struct Presenter {
 struct Questions {
   bool reading = false;          // the terminal can be asked and read through kTerminalFd
   bool asking = false;           // a question follows every frame
+  bool answered = false;         // the terminal has answered: the answers due are waited for
   int unanswered = 0;            // frames given up on since the last answer
   LinkMeter link;                // the questions due and the link's rate
   bool frameWaiting = false;     // the last frame waits for its answer
@@ -190,7 +191,13 @@ bool LetGo(Clock::time_point lastProgress) {
 // reaches it (a terminal held by Ctrl-S while the run is ended or stopped).
 void DropHeldOutput(Questions& q) {
   tcflush(kTerminalFd, TCOFLUSH);
-  tcflow(kTerminalFd, TCOON);
+  tcflow(kTerminalFd, TCOON);  // output stopped by tcflow
+  // Output stopped by Ctrl-S goes again once XON/XOFF is off; the hand-back puts the modes back.
+  termios modes{};
+  if (tcgetattr(kTerminalFd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(kTerminalFd, TCSANOW, &modes);
+  }
   ForgetQuestions(q.link);
   q.frameWaiting = false;
 }
@@ -254,6 +261,7 @@ void ReadAnswers(Presenter& p, Questions& q, short events) {
       CountCursorReports(q.input, std::string_view(bytes, static_cast<std::size_t>(got)));
   if (reports == 0) return;
   q.asking = true;
+  q.answered = true;
   q.unanswered = 0;
   const auto now = Clock::now();
   for (int i = 0; i < reports; ++i) NoteAnswered(q.link, now);
@@ -301,14 +309,13 @@ bool AwaitNext(Presenter& p, Questions& q, bool reading, int stops,
 // stop signal or a suspend asks the thread to let go is waited for no longer.
 void TakeAnswersDue(Presenter& p, Questions& q) {
   const auto deadline = Clock::now() + AnswerWait(q.link);
+  // The link moves while answers come or the bytes queued for it go down.
   int queued = QueuedOutput();
   auto progress = Clock::now();
-  while (q.asking && QuestionsDue(q.link) + q.link.late > 0 &&
+  while (q.answered && q.reading && QuestionsDue(q.link) + q.link.late > 0 &&
          presenterFlags.terminalTaken.load() && Clock::now() < deadline) {
-    if (const int now = QueuedOutput(); now != queued || now == 0) {
-      queued = now;
-      progress = Clock::now();
-    }
+    if (const int now = QueuedOutput(); now < queued) progress = Clock::now();
+    queued = QueuedOutput();
     if (LetGo(progress)) {
       DropHeldOutput(q);
       break;
@@ -319,6 +326,7 @@ void TakeAnswersDue(Presenter& p, Questions& q) {
     const int ready = poll(&answer, 1, std::max(0, wait));
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
+    progress = Clock::now();
     if (InForeground()) {
       ReadAnswers(p, q, answer.revents);
     } else {
@@ -335,6 +343,10 @@ void TakeAnswersDue(Presenter& p, Questions& q) {
 void HandBack(Presenter& p, Questions& q, bool quick) {
   if (quick) SendHandBackBytes();
   TakeAnswersDue(p, q);
+  // Through the thread's own descriptor, which lets go of a terminal that takes no bytes.
+  if (presenterFlags.terminalTaken.load() && InForeground() && p.out >= 0 &&
+      SendToTerminal(p, q, p.caps.handBack))
+    NoteHandBackBytesSent();
   HandTerminalBack();
   ForgetQuestions(q.link);
   q.input = {};

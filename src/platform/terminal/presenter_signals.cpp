@@ -19,6 +19,7 @@
 #include "platform/process/signals.h"
 #include "platform/terminal/presenter_state.h"
 #include "platform/terminal/presenter_wake.h"
+#include "platform/terminal/transcript.h"
 
 namespace telvo {
 namespace {
@@ -118,6 +119,9 @@ void HandBackForTheEnd() noexcept {
 
 void OnFatal(int sig, siginfo_t* info, void*) {
   HandBackForTheEnd();
+  // An ending signal (not a crash) leaves the record of what the run wrote, as a stop signal does.
+  if (std::ranges::find(kEndingSignals, sig) != kEndingSignals.end() && sig != SIGABRT)
+    PrintKeptTranscriptForTheEnd();
   sigaction(sig, &PreviousAction(sig), nullptr);
   // Only a fault of an instruction comes back by itself when the instruction is retried (and
   // reaches the previous handler with its own details). Every other signal, and any that was
@@ -151,6 +155,8 @@ void SendHandBackBytes() noexcept {
   if (!presenterFlags.terminalTaken.load() || !TerminalInForeground()) return;
   if (!handBackBytesSent.exchange(true)) WriteAll(kTerminalFd, handBack.bytes, handBack.size);
 }
+
+void NoteHandBackBytesSent() noexcept { handBackBytesSent.store(true); }
 
 void HandTerminalBack() noexcept {
   if (!presenterFlags.terminalTaken.exchange(false)) return;

@@ -29,6 +29,10 @@ void HandTerminalBack() noexcept;
 // the terminal is ours; HandTerminalBack then sends them no more. Async-signal-safe.
 void SendHandBackBytes() noexcept;
 
+// The thread sent the hand-back's bytes itself: HandTerminalBack sends them no more.
+// Async-signal-safe.
+void NoteHandBackBytesSent() noexcept;
+
 // True when no other process group has the terminal. Async-signal-safe.
 bool TerminalInForeground() noexcept;
 
