@@ -20,11 +20,8 @@ void NoteWritten(LinkMeter& meter, std::size_t bytes, LinkMeter::Clock::time_poi
 void NoteAsked(LinkMeter& meter) { meter.asked.push_back(meter.sent); }
 
 void NoteAnswered(LinkMeter& meter, LinkMeter::Clock::time_point now) {
-  if (meter.late > 0) {
-    --meter.late;
-    return;
-  }
   if (meter.asked.empty()) return;
+  if (meter.late > 0) --meter.late;  // the oldest questions are those given up on
   const std::uint64_t upTo = meter.asked.front();
   meter.asked.pop_front();
   const std::uint64_t bytes = upTo - std::min(upTo, meter.confirmed);
@@ -33,8 +30,11 @@ void NoteAnswered(LinkMeter& meter, LinkMeter::Clock::time_point now) {
     const double seconds = std::chrono::duration<double>(now - *meter.busySince).count();
     if (seconds > 0) {
       const double sample = static_cast<double>(bytes) / seconds;
-      meter.bytesPerSecond =
-          meter.bytesPerSecond == 0 ? sample : (meter.bytesPerSecond + sample) / 2;
+      // A slower sample counts at once, a faster one a quarter: a reader that answers in bursts
+      // makes some intervals look short, never the wait.
+      meter.bytesPerSecond = meter.bytesPerSecond == 0 || sample < meter.bytesPerSecond
+                                 ? sample
+                                 : (3 * meter.bytesPerSecond + sample) / 4;
     }
   }
   meter.confirmed = std::max(meter.confirmed, upTo);
@@ -44,13 +44,11 @@ void NoteAnswered(LinkMeter& meter, LinkMeter::Clock::time_point now) {
     meter.busySince.reset();
 }
 
-int QuestionsDue(const LinkMeter& meter) { return static_cast<int>(meter.asked.size()); }
-
-void GiveUpQuestions(LinkMeter& meter) {
-  meter.late += static_cast<int>(meter.asked.size());
-  if (!meter.asked.empty()) meter.confirmed = std::max(meter.confirmed, meter.asked.back());
-  meter.asked.clear();
+int QuestionsDue(const LinkMeter& meter) {
+  return static_cast<int>(meter.asked.size()) - meter.late;
 }
+
+void GiveUpQuestions(LinkMeter& meter) { meter.late = static_cast<int>(meter.asked.size()); }
 
 void ForgetQuestions(LinkMeter& meter) {
   meter.asked.clear();
@@ -61,9 +59,10 @@ void ForgetQuestions(LinkMeter& meter) {
 
 std::chrono::milliseconds AnswerWait(const LinkMeter& meter) {
   const double rate = meter.bytesPerSecond > 0 ? meter.bytesPerSecond : kAssumedBytesPerSecond;
+  // Answers given up on come, if at all, after the bytes before their questions.
   const std::uint64_t last = meter.asked.empty() ? meter.sent : meter.asked.back();
   const std::uint64_t onTheirWay = last - std::min(last, meter.confirmed);
-  const double seconds = 1.0 + 2.0 * static_cast<double>(onTheirWay) / rate;
+  const double seconds = 2.0 + 3.0 * static_cast<double>(onTheirWay) / rate;
   const auto wait = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   return std::min<std::chrono::milliseconds>(wait, kLongestAnswerWait);
 }

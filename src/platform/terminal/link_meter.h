@@ -16,8 +16,8 @@ namespace telvo {
 struct LinkMeter {
   using Clock = std::chrono::steady_clock;
   std::uint64_t sent = 0;           // bytes written to the terminal so far
-  std::deque<std::uint64_t> asked;  // for each question due, the bytes written up to it
-  int late = 0;                     // answers given up on that may still come
+  std::deque<std::uint64_t> asked;  // for each question not answered, the bytes written up to it
+  int late = 0;                     // how many of the first of them were given up on
   std::uint64_t confirmed = 0;      // the bytes the terminal has shown, by its last answer
   std::optional<Clock::time_point> busySince;  // the link carries bytes not yet confirmed since
   double bytesPerSecond = 0;                   // 0 until measured
@@ -39,7 +39,7 @@ void NoteAsked(LinkMeter& meter);
 // is measured from the bytes it confirms.
 void NoteAnswered(LinkMeter& meter, LinkMeter::Clock::time_point now);
 
-// The questions due, not counting those given up on.
+// The questions due, not counting those given up on (late: they are still in asked).
 int QuestionsDue(const LinkMeter& meter);
 
 // The questions due are given up on (the frame they follow counts as shown); their answers,
@@ -50,8 +50,8 @@ void GiveUpQuestions(LinkMeter& meter);
 void ForgetQuestions(LinkMeter& meter);
 
 // How long from now the answer to the last question asked (given-up ones included) may take at
-// the measured rate: a second for the round trip, and twice the time the bytes on their way
-// take; at most kLongestAnswerWait.
+// the measured rate: two seconds for the round trip, and three times the time the bytes on their
+// way take; at most kLongestAnswerWait. The wait ends as soon as the answers are in.
 std::chrono::milliseconds AnswerWait(const LinkMeter& meter);
 
 }  // namespace telvo

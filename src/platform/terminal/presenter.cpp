@@ -312,8 +312,8 @@ void TakeAnswersDue(Presenter& p, Questions& q) {
   // The link moves while answers come or the bytes queued for it go down.
   int queued = QueuedOutput();
   auto progress = Clock::now();
-  while (q.answered && q.reading && QuestionsDue(q.link) + q.link.late > 0 &&
-         presenterFlags.terminalTaken.load() && Clock::now() < deadline) {
+  while (q.answered && q.reading && !q.link.asked.empty() && presenterFlags.terminalTaken.load() &&
+         Clock::now() < deadline) {
     if (const int now = QueuedOutput(); now < queued) progress = Clock::now();
     queued = QueuedOutput();
     if (LetGo(progress)) {
