@@ -8,7 +8,14 @@ and the whole run. On the slow line each must stay within a second of the fast o
 screen's pauses count from when their screen is shown; frames the line cannot carry are skipped).
 Then a vt100 run: no padding at all (vt100 has XON/XOFF), and its byte count.
 
-usage: pty_slow_link.py TELVO_BINARY SOURCE_DIR [--vt100]   (--vt100: only the vt100 run)
+--rate N: one request at N bytes/s (1,200 and up), under a stand-in for the shell (it reads what
+the terminal sends after the run, as a shell's prompt would): no byte of an answer is left for
+it, and each pause's screen stands whole for the pause's length (2 s the run screen with the last
+request, 3 s the banner), less a tolerance of 0.15 s for the reader's pace.
+--measure N...: the times each screen stood whole, the bytes and the run's length at full speed
+and at each rate N, for a run of two requests, printed and not checked (bench/).
+
+usage: pty_slow_link.py TELVO_BINARY SOURCE_DIR [--vt100 | --rate N | --measure N...]
 """
 import os
 import select
@@ -24,6 +31,24 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import terminal_harness as th  # noqa: E402
 
 TARGETS = ["123/045", "234/567", "456/999"]
+# The shell's stand-in: runs the program, then reads what reaches its terminal as the shell's
+# line editor would (no line input, no echo) for a while, and prints it as hex.
+SHELL = r"""
+import os, select, subprocess, sys, termios, time
+status = subprocess.call(sys.argv[1:])
+mode = termios.tcgetattr(0)
+mode[3] &= ~(termios.ICANON | termios.ECHO)
+mode[6][termios.VMIN], mode[6][termios.VTIME] = 0, 0
+termios.tcsetattr(0, termios.TCSANOW, mode)
+left, end = b"", time.monotonic() + 1.5
+while time.monotonic() < end:
+    if select.select([0], [], [], 0.05)[0]:
+        left += os.read(0, 256)
+sys.stdout.write("\nSHELL-READ<%s> STATUS=%d\n" % (left.hex(), status))
+sys.stdout.flush()
+"""
+RUN_SCREEN = ("TELVO v", "Sender", "Copyright")
+BANNER = ("Thank You For Using", "Copr.", "Written by", "Board:", "Data line:")
 QUESTION = b"\x1b[6n"
 failures = []
 
@@ -45,7 +70,7 @@ def sample_host(source):
 class PacedTerminal:
     """A terminal at the end of a line of bytes_per_second (None: as fast as it comes)."""
 
-    def __init__(self, telvo, root, term, bytes_per_second):
+    def __init__(self, telvo, root, term, bytes_per_second, targets=TARGETS, shell=False):
         env = {"OMBPATH": os.path.join(root, "TELVO"), "GTPATH": os.path.join(root, "GT"),
                "TELVO_DRIVE_C": root, "LANG": "C.UTF-8", "TERM": term, "PATH": "/usr/bin:/bin",
                "ASAN_OPTIONS": "verify_asan_link_order=0"}
@@ -54,7 +79,12 @@ class PacedTerminal:
         self.stream = pyte.ByteStream(self.screen)
         self.sent = b""
         self.events = {}  # what was first seen on the screen -> seconds since the start
-        self.run = th.PtyRun([telvo, "NOW"] + TARGETS, env, 80, 25)
+        self.whole = {}  # screen -> [first seen whole, last seen whole] in seconds
+        self.last = "Writing Msg #%d To" % (47 + len(targets))
+        argv = [telvo, "NOW"] + targets
+        if shell:
+            argv = ["/usr/bin/python3", "-c", SHELL] + argv
+        self.run = th.PtyRun(argv, env, 80, 25)
 
     def text(self):
         return "\n".join(self.screen.display)
@@ -63,13 +93,27 @@ class PacedTerminal:
         if seen and name not in self.events:
             self.events[name] = time.monotonic() - self.run.started
 
+    def note_whole(self, name, whole):
+        """Notes the first and the last moment the screen named stood whole."""
+        now = time.monotonic() - self.run.started
+        if whole:
+            self.whole.setdefault(name, [now, now])[1] = now
+        elif name in self.whole and len(self.whole[name]) == 2:
+            self.whole[name].append(now)  # the moment it was seen cut: its end
+
+    def stood(self, name):
+        """Seconds the screen named stood whole: from the first read that showed it whole to the
+        first that showed it cut."""
+        w = self.whole.get(name)
+        return (w[2] if len(w) > 2 else w[1]) - w[0] if w else 0.0
+
     def read_all(self, timeout=60):
         """Takes the output at the line's rate until the program ends, answering its questions
         and noting when the screen first shows each stage of the run."""
         chunk = 65536 if self.rate is None else max(1, self.rate // 50)
         taken, start, tail = 0, time.monotonic(), b""
         deadline = start + timeout
-        last = "Writing Msg #50 To"
+        last = self.last
         while time.monotonic() < deadline:
             if self.rate is not None:
                 due = start + taken / self.rate
@@ -101,6 +145,8 @@ class PacedTerminal:
             self.note("banner", "Thank You For Using" in text)
             if "banner" in self.events:
                 self.note("banner gone", "Thank You For Using" not in text)
+            self.note_whole("last request", all(t in text for t in RUN_SCREEN + (last,)))
+            self.note_whole("banner", all(t in text for t in BANNER))
         status = self.run.wait(timeout=max(1, deadline - time.monotonic()))
         self.events["end"] = time.monotonic() - self.run.started
         self.run.close()
@@ -128,10 +174,53 @@ def stands(events, first, then):
     return events.get(then, 0) - events.get(first, 0)
 
 
+def shell_run(telvo, source, rate, targets):
+    """One run under the shell's stand-in at rate (None: full speed): the terminal, its events,
+    and what the shell read."""
+    root = sample_host(source)
+    try:
+        terminal = PacedTerminal(telvo, root, "xterm-256color", rate, targets, shell=True)
+        terminal.read_all(timeout=120)
+        tail = terminal.sent.decode("utf-8", "replace")
+        found = tail.rfind("SHELL-READ<")
+        read = tail[found + len("SHELL-READ<"):tail.find(">", found)] if found >= 0 else None
+        status = tail[tail.find("STATUS=", found) + 7:].split()[0] if found >= 0 else None
+        return terminal, read, status
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def rate_run(telvo, source, rate):
+    terminal, read, status = shell_run(telvo, source, rate, TARGETS[:1])
+    name = "%d B/s" % rate
+    print("-- %s: %d bytes, whole %s, run %.2f s" % (
+        name, len(terminal.sent), {k: round(terminal.stood(k), 2) for k in terminal.whole},
+        terminal.events.get("end", 0)))
+    check("%s: the run ends 0 (%s)" % (name, status), status == "0")
+    check("%s: nothing reached the shell's input (%r)" % (name, read), read == "")
+    for screen, length in (("last request", 2.0), ("banner", 3.0)):
+        check("%s: the %s stood whole %.2f s of its %.1f s pause" % (
+            name, screen, terminal.stood(screen), length), terminal.stood(screen) >= length - 0.15)
+
+
+def measure(telvo, source, rates):
+    """Times and bytes of a two-request run, per rate: printed for bench/, not checked."""
+    print("rate B/s | run screen whole s | banner whole s | run s | bytes | left for the shell")
+    for rate in [None] + rates:
+        terminal, read, _ = shell_run(telvo, source, rate, TARGETS[:2])
+        print("%s | %.2f | %.2f | %.2f | %d | %d bytes" % (
+            rate or "full", terminal.stood("last request"), terminal.stood("banner"),
+            terminal.events.get("end", 0), len(terminal.sent), len(read or "") // 2))
+
+
 def main():
     telvo, source = sys.argv[1], sys.argv[2]
     if "--vt100" in sys.argv[3:]:
         vt100_run(telvo, source)
+    elif "--rate" in sys.argv[3:]:
+        rate_run(telvo, source, int(sys.argv[sys.argv.index("--rate") + 1]))
+    elif "--measure" in sys.argv[3:]:
+        measure(telvo, source, [int(r) for r in sys.argv[sys.argv.index("--measure") + 1:]])
     else:
         slow_link_runs(telvo, source)
     if failures:

@@ -38,6 +38,18 @@ add_test(NAME vt100_bytes_pty
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pty_slow_link.py $<TARGET_FILE:telvo>
           ${CMAKE_SOURCE_DIR} --vt100)
 set_tests_properties(slow_link_pty vt100_bytes_pty PROPERTIES TIMEOUT 120)
+# Endings by signal: the ending signals leave the record of the run; SIGTERM and SIGHUP end a run
+# whose output the terminal holds (Ctrl-S).
+telvo_scenario_tests(endings_pty ${CMAKE_CURRENT_LIST_DIR}/pty_endings.py $<TARGET_FILE:telvo>
+                     ${CMAKE_SOURCE_DIR})
+# Slow links under a stand-in for the shell: one request each, no answer left for the shell, each
+# pause's screen whole for its length.
+foreach(rate 1200 2400 9600)
+  add_test(NAME slow_link_pty_${rate}
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pty_slow_link.py $<TARGET_FILE:telvo>
+            ${CMAKE_SOURCE_DIR} --rate ${rate})
+  set_tests_properties(slow_link_pty_${rate} PROPERTIES TIMEOUT 120)
+endforeach()
 
 add_test(NAME setup_error_bells_pty
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pty_bells.py $<TARGET_FILE:telvo>)

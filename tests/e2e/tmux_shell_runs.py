@@ -16,8 +16,9 @@ TERM=xterm-256color), on a fresh sample host with the date set by faketime (a Mo
      set: its error lines and banner on the screen): the file the command line would touch
      stays absent, and no "command not found".
   3. Terminal sizes: at 132 x 50 the 80 x 25 screen is centred with nothing outside it; at
-     60 x 20 and 80 x 24 its top-left part shows and, after the hand-back, one notice names the
-     terminal's size; at 80 x 25 there is no notice.
+     60 x 20 and 80 x 24 its top-left part shows; after the hand-back one notice names the
+     terminal's size at 60 x 20, which cuts the windows; at 80 x 24, which leaves out only the
+     blank last row, and at 80 x 25 there is no notice.
 
 Every wait polls the pane or the process with a deadline; a wait that runs out fails the
 scenario, naming the step that hung and showing the pane and telvo's state. Each scenario runs
@@ -175,12 +176,19 @@ def stat_fields(pid):
 
 
 def handed_to_shell(shell):
-    """True when telvo is stopped, the main screen shows and the terminal's foreground group is
-    the shell's (the pane's, or the nested one that started telvo). (The shell's prompt may stand on the alternate screen: through a wrapper the
-    shell sees the wrapper stop, and prints, before telvo has left its screen.)"""
+    """True when telvo is stopped and the terminal's foreground group is the shell's (the pane's,
+    or the nested one that started telvo), showing its prompt on the main screen, or on the
+    alternate screen when the shell took the terminal before telvo could hand it back (through a
+    wrapper the shell sees the wrapper stop, and prints, at once): then telvo leaves the shell's
+    terminal as the shell has it."""
     found = shell.process()
-    if found is None or found[1] != "T" or shell.tmux.alternate_on():
+    if found is None or found[1] != "T":
         return False
+    if shell.tmux.alternate_on():
+        rows = shell.tmux.rows()
+        stopped = [i for i, row in enumerate(rows) if "Stopped" in row]
+        if not stopped or not any(row.startswith("$") for row in rows[stopped[-1] + 1:]):
+            return False
     try:
         fields = stat_fields(found[0])
         foreground, parent = int(fields[5]), int(fields[1])
@@ -189,11 +197,22 @@ def handed_to_shell(shell):
         return False
 
 
+def shell_modes(shell):
+    """The pane terminal's modes as stty -a gives them."""
+    tty = shell.tmux.display("#{pane_tty}")
+    return subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True).stdout
+
+
 def suspend_and_continue(shell, moment):
     """Ctrl-Z: the run stops and the shell has the terminal; fg: the run goes on, its screen back."""
     shell.tmux.suspend()
     shell.wait("Ctrl-Z %s: the run to stop and the shell to have the terminal" % moment,
                lambda: handed_to_shell(shell))
+    # The shell's line editor reads with its own modes: no line input, no echo, not ours.
+    modes = shell.wait("Ctrl-Z %s: the shell's own modes" % moment,
+                       lambda: (lambda m: m if "-icanon" in m.split() and "-echo" in m.split()
+                                else None)(shell_modes(shell)), timeout=5)
+    check("Ctrl-Z %s: the shell's modes stand (-icanon -echo)" % moment, bool(modes))
     shell.tmux.type_line("fg")
     shell.wait("fg %s: the run to go on with its screen" % moment,
                lambda: (shell.process() or (0, "T"))[1] != "T" and shell.tmux.alternate_on())
@@ -315,8 +334,11 @@ def reference_screens():
 
 
 def same_cell(a, b):
-    return (a.data, a.fg, a.bg, a.bold, a.blink, a.reverse) == (b.data, b.fg, b.bg, b.bold,
-                                                                   b.blink, b.reverse)
+    """The cells look the same: a blank's foreground does not show (an erase in the pen's
+    background leaves it at the default)."""
+    def look(c):
+        return (c.data, None if c.data == " " else c.fg, c.bg, c.bold, c.blink, c.reverse)
+    return look(a) == look(b)
 
 
 def sized_run(columns, lines):
@@ -346,7 +368,8 @@ def sized_run(columns, lines):
         check("status 0 (%d)" % status, status == 0)
         text = shell.tmux.capture(joined=True)
         count = text.count("telvo: notice: the terminal is")
-        if columns < WIDTH or lines < HEIGHT:
+        # 80 x 24 leaves out only the screen's last row, blank on every screen: no notice.
+        if columns < WIDTH or lines < HEIGHT - 1:
             check("the notice once after the hand-back: %r" % notice(columns, lines),
                   count == 1 and notice(columns, lines) in text, text)
         else:

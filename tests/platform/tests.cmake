@@ -8,6 +8,7 @@ target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/process/notice_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process/run_error_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/held_stderr_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/link_meter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/presenter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_answers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_caps_test.cpp

@@ -21,7 +21,7 @@ import pyte
 import pyte.graphics
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from terminal_harness import GLYPH, rings  # noqa: E402
+from terminal_harness import GLYPH, WholeErase, rings  # noqa: E402
 
 # The ASCII stand-ins a terminal outside UTF-8 shows: 00-1F, then 80-FF; 20-7E are themselves.
 ASCII_LOW = " oo*****#o#mfdd*><|!PS-|^v><L-^v"
@@ -56,7 +56,7 @@ def nearest_256(rgb):
                                      for i, w in zip((0, 2, 4), want)))
 
 
-class Screen(pyte.Screen):
+class Screen(WholeErase, pyte.Screen):
     """pyte keeps no blink attribute: SGR 5/25 are recorded as strikethrough, which the presenter
     never sends. SGR 1 is noted to check that 16-colour terminals get real bright colours."""
 

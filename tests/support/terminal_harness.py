@@ -107,6 +107,26 @@ def rings(data):
     return count
 
 
+# ---- pyte ----------------------------------------------------------------------------------
+
+class WholeErase:
+    """Mixed into a pyte.Screen (class Screen(th.WholeErase, pyte.Screen)): an erase of the
+    display fills every cell it covers with the pen's colours, as a terminal that erases in the
+    background colour (terminfo's bce, xterm) does. pyte's own reaches only the cells of its
+    sparse lines written before."""
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y)}.get(
+            how, range(self.lines))
+        self.dirty.update(rows)
+        for y in rows:
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs
+        if how in (0, 1):
+            self.erase_in_line(how)
+
+
 # ---- SGR in capture-pane -e ----------------------------------------------------------------
 
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")

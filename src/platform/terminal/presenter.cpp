@@ -3,12 +3,18 @@
 // single write of the cells that changed.
 //
 // Frames are shown, not queued: after each frame the thread asks the terminal where its cursor
-// is, and the next frame waits for the answer (up to 2 s), which a terminal sends once it has
-// shown the frame. On a slow link the states in between are skipped, and a pause counts from
-// when the screen it follows is shown (WaitForScreenShown). The take-over asks first: a terminal
-// that does not answer is not asked again, and a frame counts as shown once written. The terminal
-// runs without canonical input, so the answers (and typed keys, which the run does not read and
-// drops) come at once; the hand-back drops what is left of them.
+// is, and the next frame waits for the answer, which a terminal sends once it has shown the frame;
+// how long it may take follows from the link's measured rate and the bytes on their way
+// (link_meter.h). On a slow link the states in between are skipped, and a pause counts from when
+// the screen it follows is shown (WaitForScreenShown). The take-over asks first: a terminal that
+// does not answer is not asked again, and a frame counts as shown once written. The terminal runs
+// without canonical input, so the answers (and typed keys, which the run does not read and drops)
+// come at once; the hand-back waits for every answer still due, then drops what is left. The last
+// frame asks nothing.
+//
+// Frames go through a descriptor of the thread's own (the terminal opened again, non-blocking), so
+// a terminal that takes no bytes (Ctrl-S) never holds the thread: a stop signal or a suspend then
+// drops what it has not taken.
 //
 // Terminal ownership on every end:
 // - StopPresenter (orderly end, run-time error, and SIGINT/SIGTERM/SIGHUP, which the main thread
@@ -16,10 +22,14 @@
 // - SIGQUIT, the crash signals and the other signals that end the program by default hand it
 //   back from the handler with bytes computed at start and tcsetattr, then let the signal take
 //   its previous course. A frame the thread is writing at that moment is let finish first.
-// - SIGTSTP hands it back (through the thread) before the process stops; SIGCONT takes it again
-//   and redraws, once the process is in the foreground. SIGWINCH redraws at the new size. The
-//   thread blocks SIGTTOU and SIGTTIN, so a hand-back or take-over that happens while another
-//   process group has the terminal (a wrapper script stopped first) never stops the process.
+// - SIGTSTP hands it back (through the thread, woken at once) before the process stops; SIGCONT
+//   takes it again and redraws, once the process is in the foreground. The thread also sees a
+//   SIGTSTP the main thread holds off while the base is locked, and hands back at once, before
+//   the shell takes the terminal; the process stops once the lock is released. Once the shell
+//   has the terminal, neither the hand-back's bytes nor its modes go over the shell's. SIGWINCH
+//   redraws at the new size. The thread blocks SIGTTOU and SIGTTIN, so a hand-back or take-over
+//   that happens while another process group has the terminal (a wrapper script stopped first)
+//   never stops the process.
 // - Whenever another process group has the terminal, no frame is drawn; once the terminal is
 //   ours again the screen is redrawn whole.
 // - An atexit hook stops the presenter should the program end without StopPresenter.
@@ -35,6 +45,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -52,6 +64,7 @@
 #include "platform/process/signals.h"
 #include "platform/terminal/console_bell.h"
 #include "platform/terminal/held_stderr.h"
+#include "platform/terminal/link_meter.h"
 #include "platform/terminal/presenter_signals.h"
 #include "platform/terminal/presenter_state.h"
 #include "platform/terminal/presenter_wake.h"
@@ -68,12 +81,13 @@ namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
 constexpr auto kForegroundLook = std::chrono::milliseconds(200);
-// How long a frame waits for the terminal's answer before the next one goes all the same (a slow
-// link), and how many such frames in a row make the terminal one that answers no more.
-constexpr auto kAnswerLimit = std::chrono::seconds(2);
+// How many frames in a row whose answers did not come in their time make the terminal one that
+// answers no more.
 constexpr int kQuestionsBeforeSilence = 3;
-// The hand-back waits this long for answers still due, so that none lands in the shell's input.
-constexpr auto kLastAnswerLimit = std::chrono::milliseconds(500);
+// While the terminal takes no bytes, how often the thread looks whether it is asked to stop, and
+// how long it must have taken none before a stop signal or a suspend drops the rest.
+constexpr auto kHeldLook = std::chrono::milliseconds(50);
+constexpr auto kHeldBeforeDrop = std::chrono::milliseconds(200);
 
 using Clock = std::chrono::steady_clock;
 
@@ -83,10 +97,11 @@ struct Presenter {
   // into shownPipe, which WaitForScreenShown polls.
   std::atomic<std::uint64_t> generationShown{0};
   int shownPipe[2] = {-1, -1};
+  int out = -1;                    // the thread's own, non-blocking descriptor of the terminal
   std::uint64_t bellsAtStart = 0;  // rings counted before the start: the rest all sound
   TerminalCaps caps;
   std::optional<termios> ours;           // the modes we run the terminal in, when it has modes
-  std::optional<TerminalSize> tooSmall;  // the last size smaller than the screen it was drawn at
+  std::optional<TerminalSize> tooSmall;  // the last size smaller than the screen that cut cells
   std::thread thread;
   bool atexitHooked = false;
 };
@@ -97,11 +112,12 @@ struct Presenter {
 struct Questions {
   bool reading = false;          // the terminal can be asked and read through kTerminalFd
   bool asking = false;           // a question follows every frame
-  int unanswered = 0;            // questions given up on since the last answer
-  int due = 0;                   // questions not yet answered
+  bool answered = false;         // the terminal has answered: the answers due are waited for
+  int unanswered = 0;            // frames given up on since the last answer
+  LinkMeter link;                // the questions due and the link's rate
   bool frameWaiting = false;     // the last frame waits for its answer
   std::uint64_t generation = 0;  // the generation that frame shows
-  Clock::time_point askedAt{};
+  Clock::time_point giveUpAt{};  // when that frame stops waiting
   TerminalAnswers input;
 };
 
@@ -124,16 +140,28 @@ TerminalSize PlaceScreen(Presenter& p) {
   return size;
 }
 
-bool InForeground() {
-  pid_t group = tcgetpgrp(kTerminalFd);
-  return group < 0 || group == getpgrp();
-}
+bool InForeground() { return TerminalInForeground(); }
 
 // The terminal can be asked where its cursor is and read from through the presenter's descriptor.
 bool CanAsk(const Presenter& p) {
   if (p.caps.askPosition.empty() || !p.ours) return false;
   const int flags = fcntl(kTerminalFd, F_GETFL);
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+}
+
+// The terminal opened again for the thread's writes, non-blocking (the shell's own description of
+// it stays as it is); -1, and blocking writes through kTerminalFd, when it cannot be.
+int OpenOwnDescriptor() {
+  struct stat ours {};
+  if (fstat(kTerminalFd, &ours) != 0 || !S_ISCHR(ours.st_mode)) return -1;
+  const int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat again {};
+  if (fstat(fd, &again) != 0 || again.st_rdev != ours.st_rdev || isatty(fd) != 1) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 void MarkShown(Presenter& p, std::uint64_t generation) {
@@ -144,14 +172,74 @@ void MarkShown(Presenter& p, std::uint64_t generation) {
   }
 }
 
+// Bytes the terminal has not taken yet (0 where it cannot say).
+int QueuedOutput() {
+  int queued = 0;
+  return ioctl(kTerminalFd, TIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+// True when the terminal takes no bytes and the thread is asked to let go: a stop signal came
+// (SIGTERM, SIGHUP, SIGINT) or the process is being suspended or ending.
+bool LetGo(Clock::time_point lastProgress) {
+  const PresenterFlags& f = presenterFlags;
+  const bool asked = f.suspendRequested.load() || f.endingNow.load() ||
+                     (f.stopRequested.load() && StopSignalNumber() != 0);
+  return asked && Clock::now() - lastProgress >= kHeldBeforeDrop;
+}
+
+// What the terminal has not taken is dropped, and its output let go again, so the hand-back
+// reaches it (a terminal held by Ctrl-S while the run is ended or stopped).
+void DropHeldOutput(Questions& q) {
+  tcflush(kTerminalFd, TCOFLUSH);
+  tcflow(kTerminalFd, TCOON);  // output stopped by tcflow
+  // Output stopped by Ctrl-S goes again once XON/XOFF is off; the hand-back puts the modes back.
+  termios modes{};
+  if (tcgetattr(kTerminalFd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(kTerminalFd, TCSANOW, &modes);
+  }
+  ForgetQuestions(q.link);
+  q.frameWaiting = false;
+}
+
+// Writes bytes to the terminal, waiting while it takes none; false when they did not all go (an
+// error, or the thread let go of a terminal that took no bytes: the rest dropped).
+bool SendToTerminal(Presenter& p, Questions& q, const std::string& bytes) {
+  if (p.out < 0) {
+    const bool whole = WriteAll(kTerminalFd, bytes.data(), bytes.size());
+    if (whole) NoteWritten(q.link, bytes.size(), Clock::now());
+    return whole;
+  }
+  std::size_t done = 0;
+  auto progress = Clock::now();
+  while (done < bytes.size()) {
+    const ssize_t wrote = write(p.out, bytes.data() + done, bytes.size() - done);
+    if (wrote > 0) {
+      done += static_cast<std::size_t>(wrote);
+      progress = Clock::now();
+      NoteWritten(q.link, static_cast<std::size_t>(wrote), progress);
+      continue;
+    }
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && errno != EAGAIN) return false;
+    if (LetGo(progress)) {
+      DropHeldOutput(q);
+      return false;
+    }
+    pollfd room{p.out, POLLOUT, 0};
+    poll(&room, 1, static_cast<int>(kHeldLook.count()));
+  }
+  return true;
+}
+
 // Takes the terminal, and asks it the first question: its answer says it answers.
-void TakeOver(const Presenter& p, Questions& q) {
+void TakeOver(Presenter& p, Questions& q) {
   if (!BeginTerminalWrite()) return;
   presenterFlags.terminalTaken.store(true);
   if (p.ours) tcsetattr(kTerminalFd, TCSADRAIN, &*p.ours);
   std::string bytes = p.caps.takeOver;
   if (q.reading) bytes += p.caps.askPosition;
-  if (WriteAll(kTerminalFd, bytes.data(), bytes.size()) && q.reading) ++q.due;
+  if (SendToTerminal(p, q, bytes) && q.reading) NoteAsked(q.link);
   EndTerminalWrite();
 }
 
@@ -173,69 +261,124 @@ void ReadAnswers(Presenter& p, Questions& q, short events) {
       CountCursorReports(q.input, std::string_view(bytes, static_cast<std::size_t>(got)));
   if (reports == 0) return;
   q.asking = true;
+  q.answered = true;
   q.unanswered = 0;
-  q.due = std::max(0, q.due - reports);
-  if (q.frameWaiting && q.due == 0) {
+  const auto now = Clock::now();
+  for (int i = 0; i < reports; ++i) NoteAnswered(q.link, now);
+  if (q.frameWaiting && QuestionsDue(q.link) == 0) {
     q.frameWaiting = false;
     MarkShown(p, q.generation);
   }
 }
 
-// The frame waiting for its answer counts as shown; the answers still due are forgotten, so a
-// terminal that lost a question is not waited for again.
+// The frame waiting for its answer counts as shown; its answer, should it come, is still taken.
 void GiveUpWaiting(Presenter& p, Questions& q) {
   q.frameWaiting = false;
-  q.due = 0;
+  GiveUpQuestions(q.link);
   MarkShown(p, q.generation);
   if (++q.unanswered >= kQuestionsBeforeSilence) q.asking = false;
 }
 
-// Sleeps until a wake-up, an answer from the terminal, a frame's time to stop waiting, or (look)
-// the next look at whether the process is in the foreground.
-void AwaitNext(Presenter& p, Questions& q, bool reading, bool look) {
-  pollfd fds[2] = {{PresenterWakeFd(), POLLIN, 0}, {kTerminalFd, POLLIN, 0}};
-  const nfds_t count = reading && q.reading ? 2 : 1;
-  std::optional<Clock::time_point> until;
-  if (look) until = Clock::now() + kForegroundLook;
-  if (q.frameWaiting) {
-    const auto giveUp = q.askedAt + kAnswerLimit;
-    until = until ? std::min(*until, giveUp) : giveUp;
-  }
+// Sleeps until a wake-up, an answer from the terminal, a frame's time to stop waiting, a SIGTSTP
+// the main thread holds (stops, while drawing), or until (the next frame's time, or the next look
+// at whether the process is in the foreground). True when a SIGTSTP waits.
+bool AwaitNext(Presenter& p, Questions& q, bool reading, int stops,
+               std::optional<Clock::time_point> until) {
+  pollfd fds[3] = {{PresenterWakeFd(), POLLIN, 0}, {stops, POLLIN, 0}, {kTerminalFd, POLLIN, 0}};
+  if (!reading || !q.reading) fds[2].fd = -1;
+  if (q.frameWaiting) until = until ? std::min(*until, q.giveUpAt) : q.giveUpAt;
   int timeoutMs = -1;
   if (until) {
     const auto rest = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
     timeoutMs = static_cast<int>(std::max<long long>(0, rest.count()));
   }
-  if (poll(fds, count, timeoutMs) > 0 && count == 2 && fds[1].revents != 0)
-    ReadAnswers(p, q, fds[1].revents);
-  if (q.frameWaiting && Clock::now() >= q.askedAt + kAnswerLimit) GiveUpWaiting(p, q);
+  bool stopWaiting = false;
+  if (poll(fds, 3, timeoutMs) > 0) {
+    if (fds[2].revents != 0) ReadAnswers(p, q, fds[2].revents);
+    stopWaiting = fds[1].revents != 0;
+  }
+  if (q.frameWaiting && Clock::now() >= q.giveUpAt) GiveUpWaiting(p, q);
   TakePresenterWakes();
+  return stopWaiting;
 }
 
-// Hands the terminal back, once the answers still due (from a terminal known to answer) are in
-// or have had their time: what is left of the terminal's input, typed keys too, is dropped. When
-// the shell has taken the terminal already (a wrapper script stopped before this process), the
-// input is not ours to read: each answer is dropped from the terminal's input as it comes, before
-// the shell, which is still busy saying the job stopped, reads it as typed.
-void HandBack(Presenter& p, Questions& q) {
-  const auto deadline = Clock::now() + kLastAnswerLimit;
-  while (q.asking && q.due > 0 && presenterFlags.terminalTaken.load() && Clock::now() < deadline) {
+// Takes the answers still due off the terminal's input, within the time they may take at the
+// link's rate. While the terminal is ours they are read; once the shell has it (a wrapper script
+// stopped before this process), each is dropped from the input as it comes, before the shell,
+// still busy saying the job stopped, reads it as typed. A terminal that takes no bytes while a
+// stop signal or a suspend asks the thread to let go is waited for no longer.
+void TakeAnswersDue(Presenter& p, Questions& q) {
+  const auto deadline = Clock::now() + AnswerWait(q.link);
+  // The link moves while answers come or the bytes queued for it go down.
+  int queued = QueuedOutput();
+  auto progress = Clock::now();
+  while (q.answered && q.reading && !q.link.asked.empty() && presenterFlags.terminalTaken.load() &&
+         Clock::now() < deadline) {
+    if (const int now = QueuedOutput(); now < queued) progress = Clock::now();
+    queued = QueuedOutput();
+    if (LetGo(progress)) {
+      DropHeldOutput(q);
+      break;
+    }
     pollfd answer{kTerminalFd, POLLIN, 0};
     const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (poll(&answer, 1, static_cast<int>(rest.count())) <= 0) break;
+    const int wait = static_cast<int>(std::min<long long>(rest.count(), kHeldLook.count()));
+    const int ready = poll(&answer, 1, std::max(0, wait));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    progress = Clock::now();
     if (InForeground()) {
       ReadAnswers(p, q, answer.revents);
     } else {
       if ((answer.revents & POLLIN) == 0) break;
       tcflush(kTerminalFd, TCIFLUSH);  // SIGTTOU is blocked: allowed from the background
-      --q.due;
+      NoteAnswered(q.link, Clock::now());
     }
   }
+}
+
+// Hands the terminal back once the answers still due are in or have had their time: what is left
+// of the terminal's input, typed keys too, is dropped. For a stop (quick) the hand-back's bytes go
+// first, before the shell takes the terminal, and the answers are taken after.
+void HandBack(Presenter& p, Questions& q, bool quick) {
+  if (quick) SendHandBackBytes();
+  TakeAnswersDue(p, q);
+  // Through the thread's own descriptor, which lets go of a terminal that takes no bytes.
+  if (presenterFlags.terminalTaken.load() && InForeground() && p.out >= 0 &&
+      SendToTerminal(p, q, p.caps.handBack))
+    NoteHandBackBytesSent();
   HandTerminalBack();
-  q.due = 0;
+  ForgetQuestions(q.link);
   q.input = {};
   q.frameWaiting = false;
   MarkShown(p, q.generation);  // wakes a pause that waits for a screen no longer there
+}
+
+// Sends the frame that brings the terminal up to now, with its question unless it is the last.
+void DrawFrame(Presenter& p, Questions& q, TerminalView& shown, TerminalSize size, bool last) {
+  ClearVideoChangeNote();
+  VideoSnapshot now = SnapshotVideo();
+  if (SmallerThanScreen(size) && CutsSomething(now.cells, size)) p.tooSmall = size;
+  std::string bytes = ComposeFrame(p.caps, shown, now.cells, now.cursor, size, ConsoleBellRings());
+  const bool ask = q.asking && !last;
+  bool asked = false;
+  if (!bytes.empty() && BeginTerminalWrite()) {
+    if (ask) bytes += p.caps.askPosition;  // one write: the frame, its question
+    if (!presenterFlags.terminalTaken.load() || !SendToTerminal(p, q, bytes)) {
+      shown.cellsKnown = false;  // redraw everything once the terminal takes bytes again
+    } else if (ask) {
+      NoteAsked(q.link);
+      asked = true;
+    }
+    EndTerminalWrite();
+  }
+  q.generation = now.generation;
+  if (asked) {
+    q.frameWaiting = true;
+    q.giveUpAt = Clock::now() + AnswerWait(q.link);
+  } else if (!q.frameWaiting) {
+    MarkShown(p, now.generation);
+  }
 }
 
 void PresenterLoop(Presenter& p) noexcept {
@@ -243,6 +386,12 @@ void PresenterLoop(Presenter& p) noexcept {
   BlockMainThreadSignals();  // blocked from the start already (StartPresenter); harmless again
   HoldJobStops();            // terminal calls from the background fail or go ahead, never stop us
   f.threadId.store(gettid());
+  // Readable while a SIGTSTP waits for the main thread (which holds it off while the base is
+  // locked): the terminal goes back at once all the same.
+  sigset_t suspendSet;
+  sigemptyset(&suspendSet);
+  sigaddset(&suspendSet, SIGTSTP);
+  const int stops = signalfd(-1, &suspendSet, SFD_NONBLOCK | SFD_CLOEXEC);
   TerminalView shown;
   shown.bellsSent = p.bellsAtStart;
   TerminalSize size = PlaceScreen(p);
@@ -252,12 +401,20 @@ void PresenterLoop(Presenter& p) noexcept {
   bool suspended = !InForeground();
   bool awaitingContinue = false;  // handed back for a stop: only the continue ends that
   bool elsewhere = false;         // taken, but another process group has the terminal
+  bool stopPending = false;       // a SIGTSTP waits for the main thread
   if (!suspended) TakeOver(p, questions);
   auto lastFrame = Clock::now() - kFrameInterval;
   for (;;) {
     bool stopping = f.stopRequested.load();
+    if (stopPending && !suspended) {
+      HandBack(p, questions, true);
+      suspended = true;
+      awaitingContinue = true;
+      shown = TerminalView{.bellsSent = shown.bellsSent};
+    }
+    stopPending = false;
     if (f.suspendRequested.exchange(false)) {
-      HandBack(p, questions);
+      HandBack(p, questions, true);
       suspended = true;
       awaitingContinue = true;
       shown = TerminalView{.bellsSent = shown.bellsSent};
@@ -284,37 +441,25 @@ void PresenterLoop(Presenter& p) noexcept {
       size = PlaceScreen(p);
       shown = TerminalView{.bellsSent = shown.bellsSent};
     }
+    std::optional<Clock::time_point> until;
     if (drawing && (!questions.frameWaiting || stopping)) {
-      std::this_thread::sleep_until(lastFrame + kFrameInterval);
-      ClearVideoChangeNote();
-      VideoSnapshot now = SnapshotVideo();
-      if (SmallerThanScreen(size)) p.tooSmall = size;
-      std::string bytes =
-          ComposeFrame(p.caps, shown, now.cells, now.cursor, size, ConsoleBellRings());
-      bool asked = false;
-      if (!bytes.empty() && BeginTerminalWrite()) {
-        if (questions.asking) bytes += p.caps.askPosition;  // one write: the frame, its question
-        if (!f.terminalTaken.load() || !WriteAll(kTerminalFd, bytes.data(), bytes.size()))
-          shown.cellsKnown = false;  // redraw everything once the terminal takes bytes again
-        else
-          asked = questions.asking;
-        EndTerminalWrite();
-      }
-      lastFrame = Clock::now();
-      if (asked) {
-        ++questions.due;
-        questions.frameWaiting = true;
-        questions.generation = now.generation;
-        questions.askedAt = lastFrame;
+      const auto due = lastFrame + kFrameInterval;
+      if (!stopping && Clock::now() < due) {
+        until = due;  // at most one frame per interval: this one once it has passed
       } else {
-        questions.generation = now.generation;
-        MarkShown(p, now.generation);
+        DrawFrame(p, questions, shown, size, stopping);
+        lastFrame = Clock::now();
       }
     }
     if (stopping) break;
-    AwaitNext(p, questions, drawing, (suspended && !awaitingContinue) || elsewhere);
+    if ((suspended && !awaitingContinue) || elsewhere) {
+      const auto look = Clock::now() + kForegroundLook;
+      until = until ? std::min(*until, look) : look;
+    }
+    stopPending = AwaitNext(p, questions, drawing, drawing ? stops : -1, until);
   }
-  HandBack(p, questions);
+  HandBack(p, questions, false);
+  if (stops >= 0) close(stops);
 }
 
 void StopAtExit() { StopPresenter(); }
@@ -333,6 +478,8 @@ bool StartPresenter() {
   if (!PrepareHandBack(p.caps.handBack)) return false;
   if (p.shownPipe[0] < 0 && pipe2(p.shownPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   if (!OpenPresenterWake()) return false;
+  if (p.out >= 0) close(p.out);
+  p.out = OpenOwnDescriptor();  // the terminal of this start: standard output may have changed
 
   p.ours.reset();
   if (const termios* found = FoundTerminalModes()) {
@@ -378,6 +525,8 @@ void StopPresenter() {
       WakePresenter();
       p.thread.join();
       f.running.store(false);
+      if (p.out >= 0) close(p.out);
+      p.out = -1;
       RestorePresenterHandlers();
       if (p.tooSmall) {
         // Still held back: it follows the record of the run.

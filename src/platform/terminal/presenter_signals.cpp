@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "platform/process/fd_write.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/presenter_state.h"
 #include "platform/terminal/presenter_wake.h"
+#include "platform/terminal/transcript.h"
 
 namespace telvo {
 namespace {
@@ -41,6 +43,7 @@ struct HandBackBytes {
   bool haveTermios = false;
 };
 HandBackBytes handBack;
+std::atomic<bool> handBackBytesSent{false};  // SendHandBackBytes sent them for this hand-back
 std::array<struct sigaction, NSIG> previousActions{};
 int ackPipe[2] = {-1, -1};  // the thread's answer to a suspend request
 
@@ -57,8 +60,10 @@ void OnSuspend(int) {
     }
     f.suspendRequested.store(true);
     WakePresenter();
+    // The thread hands back at once, then takes the answers still due off the input, however
+    // slow the link (at most kLongestAnswerWait).
     pollfd answer{ackPipe[0], POLLIN, 0};
-    bool answered = poll(&answer, 1, 1000) == 1 && read(ackPipe[0], &ack, 1) == 1;
+    bool answered = poll(&answer, 1, 25000) == 1 && read(ackPipe[0], &ack, 1) == 1;
     if (!answered) HandTerminalBack();
   }
   struct sigaction dfl {};
@@ -114,6 +119,9 @@ void HandBackForTheEnd() noexcept {
 
 void OnFatal(int sig, siginfo_t* info, void*) {
   HandBackForTheEnd();
+  // An ending signal (not a crash) leaves the record of what the run wrote, as a stop signal does.
+  if (std::ranges::find(kEndingSignals, sig) != kEndingSignals.end() && sig != SIGABRT)
+    PrintKeptTranscriptForTheEnd();
   sigaction(sig, &PreviousAction(sig), nullptr);
   // Only a fault of an instruction comes back by itself when the instruction is retried (and
   // reaches the previous handler with its own details). Every other signal, and any that was
@@ -138,9 +146,27 @@ bool PrepareHandBack(const std::string& bytes) {
 
 const termios* FoundTerminalModes() { return handBack.haveTermios ? &handBack.saved : nullptr; }
 
+bool TerminalInForeground() noexcept {
+  const pid_t group = tcgetpgrp(kTerminalFd);
+  return group < 0 || group == getpgrp();
+}
+
+void SendHandBackBytes() noexcept {
+  if (!presenterFlags.terminalTaken.load() || !TerminalInForeground()) return;
+  if (!handBackBytesSent.exchange(true)) WriteAll(kTerminalFd, handBack.bytes, handBack.size);
+}
+
+void NoteHandBackBytesSent() noexcept { handBackBytesSent.store(true); }
+
 void HandTerminalBack() noexcept {
   if (!presenterFlags.terminalTaken.exchange(false)) return;
-  WriteAll(kTerminalFd, handBack.bytes, handBack.size);
+  const bool sent = handBackBytesSent.exchange(false);
+  if (!TerminalInForeground()) return;
+  if (!sent) WriteAll(kTerminalFd, handBack.bytes, handBack.size);
+  // The modes change once the bytes are out, and only while the terminal is still ours: a shell
+  // that took it meanwhile has set its own.
+  tcdrain(kTerminalFd);
+  if (!TerminalInForeground()) return;
   // Keys typed while the screen was up are dropped: the run reads none, and the shell must not.
   if (handBack.haveTermios)
     tcsetattr(kTerminalFd, TCSAFLUSH, &handBack.saved);

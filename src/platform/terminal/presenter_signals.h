@@ -18,10 +18,23 @@ bool PrepareHandBack(const std::string& bytes);
 // The terminal's modes as PrepareHandBack found them; nullptr when it could read none.
 const termios* FoundTerminalModes();
 
-// Hands the terminal back as PrepareHandBack found it (the bytes, then the modes, dropping what is
-// left of its input: typed keys and late answers), if we have it.
+// Hands the terminal back as PrepareHandBack found it (the bytes, unless SendHandBackBytes sent
+// them, then, once they are out, the modes, dropping what is left of its input: typed keys and
+// late answers), if we have it. When another process group has the terminal (the shell, once a
+// wrapper or sh -c stopped first) it is the shell's: neither bytes nor modes go over its own.
 // Async-signal-safe; the thread and the handlers may both call it, the first one does it.
 void HandTerminalBack() noexcept;
+
+// Sends the hand-back's bytes ahead of the rest (a stop, which the shell may see at once), while
+// the terminal is ours; HandTerminalBack then sends them no more. Async-signal-safe.
+void SendHandBackBytes() noexcept;
+
+// The thread sent the hand-back's bytes itself: HandTerminalBack sends them no more.
+// Async-signal-safe.
+void NoteHandBackBytesSent() noexcept;
+
+// True when no other process group has the terminal. Async-signal-safe.
+bool TerminalInForeground() noexcept;
 
 // The thread's answer to a SIGTSTP handler waiting for it: the terminal is handed back.
 void AnswerSuspend() noexcept;

@@ -119,6 +119,60 @@ std::string PenFor(int attr, const PenCaps& c) {
   return pen;
 }
 
+// What a pen sets besides its colours: blink, and the bold and reverse that stand in for colours
+// on terminals with 8 colours or none. Pens with the same modes differ by their colours alone.
+int PenModes(int attr, const PenCaps& c) {
+  const int fg = attr & 15;
+  const int bg = (attr >> 4) & 7;
+  int modes = (attr & 0x80) != 0 ? 1 : 0;
+  if (c.direct || c.colours >= 16) return modes;
+  if ((fg & 8) != 0) modes |= 2;
+  if (c.colours == 0 && bg != 0) modes |= 4;
+  return modes;
+}
+
+std::string ForegroundFor(int fg, const PenCaps& c) {
+  if (c.direct) return Param(c.setaf, PcPaletteRgb(fg));
+  if (c.colours == 256) return Param(c.setaf, Palette256Index(PcPaletteRgb(fg)));
+  if (c.colours == 16) return Param(c.setaf, AnsiColour(fg));
+  if (c.colours == 8) return Param(c.setaf, AnsiColour(fg & 7));
+  return {};
+}
+
+std::string BackgroundFor(int bg, const PenCaps& c) {
+  if (c.direct) return Param(c.setab, PcPaletteRgb(bg));
+  if (c.colours == 256) return Param(c.setab, Palette256Index(PcPaletteRgb(bg)));
+  if (c.colours != 0) return Param(c.setab, AnsiColour(bg));
+  return {};
+}
+
+// The motions within a row and the erase, each as short as the terminal has it.
+void LoadMotions(TerminalCaps& caps, bool colour) {
+  caps.carriageReturn = Str("cr");
+  const std::string cuf = Raw("cuf");
+  const std::string cub = Raw("cub");
+  const std::string cuf1 = Str("cuf1");
+  const std::string cub1 = Str("cub1");
+  const std::string ech = Raw("ech");
+  caps.backColourErase = tigetflag("bce") > 0;
+  // Not in direct colour: tmux, where xterm-direct is most often met, keeps no RGB colour for the
+  // cells an erase fills at a line's end.
+  const bool erase =
+      colour && caps.colours != 0 && !caps.directColour && caps.backColourErase && !ech.empty();
+  caps.right.assign(kScreenColumns + 1, {});
+  caps.left.assign(kScreenColumns + 1, {});
+  caps.eraseChars.assign(kScreenColumns + 1, {});
+  for (int n = 1; n <= kScreenColumns; ++n) {
+    auto& r = caps.right[static_cast<std::size_t>(n)];
+    auto& l = caps.left[static_cast<std::size_t>(n)];
+    r = Param(cuf, n);
+    l = Param(cub, n);
+    if (n == 1 && !cuf1.empty() && (r.empty() || cuf1.size() < r.size())) r = cuf1;
+    if (n == 1 && !cub1.empty() && (l.empty() || cub1.size() < l.size())) l = cub1;
+    if (erase) caps.eraseChars[static_cast<std::size_t>(n)] = Param(ech, n);
+  }
+}
+
 // The glyph table. UTF-8: the code page 437 glyphs. Otherwise printable ASCII, and for the frame
 // codes the terminal's own line drawing where its acsc maps the letter to a printable ASCII byte
 // (entries such as ansi map them to code page 437 bytes, which are not sent here).
@@ -265,14 +319,23 @@ bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8, bo
     // with the cursor at its top left leaves no cell of the run under the shell's next output.
     caps.handBack += caps.altScreen ? rmcup : clear;
     caps.clear = pens.sgr0 + clear;
+    caps.clearScreen = clear;
     caps.hideCursor = civis;
     caps.showCursor = cnorm;
     if (Raw("u7") == "\x1b[6n") caps.askPosition = "\x1b[6n";
     caps.bell = Str("bel");
     if (caps.bell.empty()) caps.bell = "\a";
-    for (int attr = 0; attr < 256; ++attr)
+    for (int attr = 0; attr < 256; ++attr) {
       caps.pen[static_cast<std::size_t>(attr)] = PenFor(attr, pens);
+      caps.penModes[static_cast<std::size_t>(attr)] = PenModes(attr, pens);
+    }
+    for (int fg = 0; fg < 16; ++fg)
+      caps.foreground[static_cast<std::size_t>(fg)] = ForegroundFor(fg, pens);
+    for (int bg = 0; bg < 8; ++bg)
+      caps.background[static_cast<std::size_t>(bg)] = BackgroundFor(bg, pens);
+    LoadMotions(caps, colour);
     caps.cursorAddress = cup;
+    caps.columnAddress = Raw("hpa");
     caps.entry = loaded;
     AimCursorMotions(caps, 0, 0);
   }
@@ -288,6 +351,9 @@ void AimCursorMotions(TerminalCaps& caps, int top, int left) {
     for (int column = 0; column < kScreenColumns; ++column)
       caps.moveTo[static_cast<std::size_t>(row * kScreenColumns + column)] =
           Param(caps.cursorAddress, top + row, left + column);
+  caps.toColumn.assign(kScreenColumns, {});
+  for (int column = 0; column < kScreenColumns; ++column)
+    caps.toColumn[static_cast<std::size_t>(column)] = Param(caps.columnAddress, left + column);
   caps.moveTop = top;
   caps.moveLeft = left;
 }

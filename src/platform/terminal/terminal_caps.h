@@ -51,11 +51,31 @@ struct TerminalCaps {
   std::string insertStart;
   std::string insertEnd;
   std::array<std::string, 256> pen;  // sets the attribute from any previous state
+  // Changing only the colours, for a pen whose modes (penModes: blink, and bold or reverse where
+  // they stand in for colours) stay: the foreground of a PC colour 0 to 15, the background of 0
+  // to 7. Empty where the terminal has no colours.
+  std::array<std::string, 16> foreground;
+  std::array<std::string, 8> background;
+  std::array<int, 256> penModes{};
+  // Blanks by erasing (ech) in the pen's background, when the terminal erases in the background
+  // colour (bce) and has colours: eraseChars[n] erases n cells from the cursor, which stays.
+  // Empty strings where it cannot.
+  std::vector<std::string> eraseChars;
+  bool backColourErase = false;  // bce: a clear fills with the pen's background
+  std::string clearScreen;       // clear (or its stand-in), the pen left as it is
+  // Shorter cursor motions within a row: toColumn[c] (hpa, aimed like moveTo), right[n] and
+  // left[n] (n cells; cuf, cuf1, cub, cub1), carriageReturn (cr, to the terminal's column 0).
+  // Empty strings where the terminal has no such motion.
+  std::vector<std::string> toColumn;
+  std::vector<std::string> right;
+  std::vector<std::string> left;
+  std::string carriageReturn;
   std::array<TerminalGlyph, 256> glyphs;
   std::vector<std::string> moveTo;  // kScreenCells cursor motions, row-major, to the screen's cells
   int moveTop = 0;   // the terminal row and column that moveTo puts the screen's top-left cell at
   int moveLeft = 0;  // (AimCursorMotions)
   std::string cursorAddress;             // cup as terminfo holds it
+  std::string columnAddress;             // hpa as terminfo holds it
   std::shared_ptr<struct ::term> entry;  // the terminfo entry the strings came from
 
   // The cursor motion to the screen's row and column (from 0).

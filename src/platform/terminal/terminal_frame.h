@@ -1,7 +1,8 @@
 // The presenter's core: from what the terminal shows now and what video memory holds, the bytes
-// that bring the terminal up to date. Only cells that changed are sent; the cursor is hidden while
-// cells are drawn and put back where video memory has it. No I/O: tests feed the bytes to a
-// terminal emulator.
+// that bring the terminal up to date. Only cells that changed are sent, in runs after one cursor
+// motion, the pen changed only where the attribute changes; the cursor is hidden while cells are
+// drawn and put back where video memory has it. No I/O: tests feed the bytes to a terminal
+// emulator.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,10 @@ ScreenOrigin CentredOrigin(TerminalSize size);
 
 // True when the terminal has fewer rows or columns than the screen.
 bool SmallerThanScreen(TerminalSize size);
+
+// True when a terminal of this size leaves out a cell of the screen that shows something: a
+// character other than a blank (a blank's colour alone is no loss).
+bool CutsSomething(const ScreenCells& cells, TerminalSize size);
 
 // Bytes that make the terminal show cells and cursor, the screen placed where caps' cursor motions
 // put it (AimCursorMotions), with the rest of the terminal blank, and ring the bell once for every

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -133,6 +134,22 @@ struct KeptTranscript {
 
 constinit KeptTranscript kept;
 
+// The same lines for a handler of an ending signal, which may take no lock: bytes appended by the
+// main thread (where those handlers run), each line published by the size once it is whole.
+struct LinesForTheEnd {
+  char bytes[65536] = {};
+  std::atomic<std::size_t> size = 0;
+};
+constinit LinesForTheEnd forTheEnd;
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+
+void KeepForTheEnd(const std::string& line) {
+  const std::size_t at = forTheEnd.size.load();
+  if (at + line.size() > sizeof forTheEnd.bytes) return;  // what does not fit stays in kept only
+  std::memcpy(forTheEnd.bytes + at, line.data(), line.size());
+  forTheEnd.size.store(at + line.size());
+}
+
 // Writes the UTF-8 line to standard output; the first failure's error number is remembered.
 void PrintTranscriptLine(const std::string& utf8Line) {
   if (!WriteAll(STDOUT_FILENO, utf8Line.data(), utf8Line.size())) {
@@ -147,6 +164,7 @@ void TranscriptLine(const std::string& cp437Text) {
   if (kept.quiet.load()) return;
   std::string line = Cp437ToUtf8Line(cp437Text) + "\n";
   if (ScreenPresent()) {
+    KeepForTheEnd(line);
     std::lock_guard lock(kept.mutex);
     kept.lines.push_back(std::move(line));
     return;
@@ -161,8 +179,13 @@ void PrintKeptTranscript() {
   {
     std::lock_guard lock(kept.mutex);
     lines.swap(kept.lines);
+    forTheEnd.size.store(0);
   }
   for (const std::string& line : lines) PrintTranscriptLine(line);
+}
+
+void PrintKeptTranscriptForTheEnd() noexcept {
+  WriteAll(STDOUT_FILENO, forTheEnd.bytes, forTheEnd.size.exchange(0));
 }
 
 int LostStandardOutput() { return kept.lostErrno.load(); }

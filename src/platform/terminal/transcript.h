@@ -21,6 +21,11 @@ void SetQuietTranscript(bool quiet);
 // the presenter, once it has handed the terminal back.
 void PrintKeptTranscript();
 
+// Prints the lines kept while the screen was up (the first 64 KB of them), for a handler of an
+// ending signal that runs in the main thread once the terminal is handed back: the record of what
+// was written stays, as after a stop signal. Async-signal-safe.
+void PrintKeptTranscriptForTheEnd() noexcept;
+
 // The error number of the first write to standard output that failed (a full disk under a log
 // file, a closed pipe), or 0 when every line reached it.
 int LostStandardOutput();

@@ -16,9 +16,11 @@ void Pause(int ms) {
   if (!pauseSettings.enabled || ms <= 0) return;
   const auto length = std::chrono::milliseconds(ms);
   const auto start = std::chrono::steady_clock::now();
-  // A pause for a reader starts once the terminal shows what it follows. A step too short for a
-  // slow terminal to show (a wipe's pass) is over when its own time is: the frame is skipped.
-  if (WaitForScreenShown(length))
+  // A pause for a reader starts once the terminal shows what it follows, however long a slow link
+  // takes, and then lasts its whole length. A step of an animation (a wipe's pass) is over when
+  // its own time is: a frame a slow terminal could not show in that time is skipped.
+  const bool forAReader = length >= kReadingPause;
+  if (WaitForScreenShown(forAReader ? kLongestScreenWait : length))
     WaitUnlessStopped({}, length);
   else
     WaitUnlessStopped({}, length - (std::chrono::steady_clock::now() - start));

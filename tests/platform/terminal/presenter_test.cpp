@@ -253,28 +253,35 @@ TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
 }
 
 // A terminal smaller than the screen shows its top-left part, and after the hand-back one notice
-// says how small it was; a terminal of the screen's size gets none.
+// says how small it was, when it left out something other than blanks; a terminal that leaves out
+// only blank rows (80 x 24, the screen's last row blank in any colour), or one of the screen's
+// size, gets none.
 TEST(PresenterOnPty, ATooSmallTerminalIsNoticedOnceAfterTheHandBack) {
   const struct {
     unsigned short rows, columns;
+    bool lastRowWritten;  // a text in the screen's last row
     const char* notice;
   } kSizes[] = {
-      {20, 60,
+      {20, 60, false,
        "telvo: notice: the terminal is 60 x 20, smaller than the 80 x 25 the screen needs: only "
        "its top-left part was shown\n"},
-      {24, 80,
+      {24, 80, true,
        "telvo: notice: the terminal is 80 x 24, smaller than the 80 x 25 the screen needs: only "
        "its top-left part was shown\n"},
-      {25, 80, ""},
-      {50, 132, ""},
+      {24, 80, false, ""},
+      {25, 80, true, ""},
+      {50, 132, true, ""},
   };
   for (const auto& size : kSizes) {
     ResetVideo();
     PtyStdout pty("xterm-256color");
     pty.SetSize(size.rows, size.columns);
     ASSERT_TRUE(StartPresenter());
-    VPRINT(3, 10, "sized", 0x1F);
-    ASSERT_TRUE(pty.WaitFor("sized"));
+    VPRINT(25, 1, std::string(80, ' '), 0x1F);  // a blank last row, in colour
+    VPRINT(3, 70, "sized", 0x1F);
+    if (size.lastRowWritten) VPRINT(25, 2, "cut", 0x1F);
+    ASSERT_TRUE(pty.WaitFor(size.columns < 70 ? "\x1b[?1049h" : "sized"));
+    WaitForScreenShown(std::chrono::seconds(3));
     StopPresenter();
     EXPECT_EQ(pty.Stderr(), size.notice) << size.columns << " x " << size.rows;
   }

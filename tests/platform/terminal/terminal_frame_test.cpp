@@ -7,6 +7,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_caps.h"
@@ -25,16 +27,18 @@ TEST(ComposeFrame, SendsOnlyTheCellsThatChanged) {
   ScreenCells cells = Blank();
   CursorState cursor{.row = 0, .column = 0, .visible = false};
   std::string first = ComposeFrame(caps, shown, cells, cursor, {}, 0);
-  EXPECT_EQ(first.rfind(caps.clear, 0), 0u);  // the first frame redraws the terminal
-  EXPECT_EQ(Count(first, " "), static_cast<std::size_t>(kScreenCells));
+  // The first frame redraws the terminal: a blank screen is one clear in its pen (bce).
+  EXPECT_EQ(first, caps.hideCursor + caps.pen[0x07] + caps.clearScreen);
+  EXPECT_EQ(Count(first, " "), 0u);
   EXPECT_EQ(ComposeFrame(caps, shown, cells, cursor, {}, 0), "");
 
   cells[5 * 80 + 10] = {'A', 0x1F};
   cells[5 * 80 + 11] = {'B', 0x1F};
   cells[20 * 80 + 3] = {'C', 0x07};
   std::string frame = ComposeFrame(caps, shown, cells, cursor, {}, 0);
-  EXPECT_EQ(frame,
-            caps.Move(5, 10) + caps.pen[0x1F] + "AB" + caps.Move(20, 3) + caps.pen[0x07] + "C");
+  // One motion per run; the pen changes by its colours alone (no sgr0), where they change.
+  EXPECT_EQ(frame, caps.Move(5, 10) + caps.foreground[15] + caps.background[1] + "AB" +
+                       caps.Move(20, 3) + caps.foreground[7] + caps.background[0] + "C");
 
   cursor = {.row = 12, .column = 40, .visible = true};
   EXPECT_EQ(ComposeFrame(caps, shown, cells, cursor, {}, 0), caps.Move(12, 40) + caps.showCursor);
@@ -45,6 +49,46 @@ TEST(ComposeFrame, SendsOnlyTheCellsThatChanged) {
   EXPECT_EQ(ComposeFrame(caps, shown, cells, cursor, {}, 2), caps.bell + caps.bell);
   // Every ring sounds, however many came between two frames.
   EXPECT_EQ(ComposeFrame(caps, shown, cells, cursor, {}, 7), std::string(5, '\a'));
+}
+
+// Within a row: a short stretch of unchanged cells in the pen is written again rather than moved
+// over, a longer one is moved over by the shortest motion, blanks go as one erase, and a pen
+// whose modes change (blink) is set whole.
+TEST(ComposeFrame, RunsMotionsErasesAndPens) {
+  TerminalCaps caps = Load("xterm-256color");
+  const CursorState hidden{.row = 0, .column = 0, .visible = false};
+  TerminalView shown;
+  ScreenCells cells = Blank();
+  (void)ComposeFrame(caps, shown, cells, hidden, {}, 0);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, Cell>> cells;  // column of row 3 and its new cell
+    std::string expected;
+  };
+  const std::string row3 = caps.Move(3, 10);
+  const Case cases[] = {
+      {"a gap of three blanks is written", {{10, {'A', 7}}, {14, {'B', 7}}}, row3 + "A   B"},
+      {"a gap of nine is moved over",
+       {{10, {'A', 7}}, {20, {'B', 7}}},
+       row3 + "A" + caps.right[9] + "B"},
+      {"back along the row",
+       {{30, {'A', 7}}, {10, {'B', 7}}},
+       caps.Move(3, 10) + "B" + caps.toColumn[30] + "A"},
+      {"forty blanks are one erase", {}, row3 + caps.background[1] + caps.eraseChars[40]},
+      {"blink sets the whole pen",
+       {{10, {'A', 0x87}}, {11, {'B', 0x07}}},
+       row3 + caps.pen[0x87] + "A" + caps.pen[0x07] + "B"},
+  };
+  for (const Case& c : cases) {
+    ScreenCells next = cells;
+    if (c.cells.empty())
+      for (int column = 10; column < 50; ++column) next[3 * 80 + column] = {' ', 0x17};
+    for (const auto& [column, cell] : c.cells)
+      next[static_cast<std::size_t>(3 * 80 + column)] = cell;
+    TerminalView view = shown;
+    view.row = -1;
+    EXPECT_EQ(ComposeFrame(caps, view, next, hidden, {}, 0), c.expected) << c.what;
+  }
 }
 
 TEST(ComposeFrame, DataBytesReachTheTerminalAsGlyphsNeverRaw) {
@@ -61,10 +105,9 @@ TEST(ComposeFrame, DataBytesReachTheTerminalAsGlyphsNeverRaw) {
   std::string frame = ComposeFrame(caps, shown, cells, cursor, {}, 0);
   std::string glyphs;
   for (char ch : data) glyphs += Cp437Utf8(static_cast<std::uint8_t>(ch));
-  EXPECT_EQ(frame, caps.Move(0, 0) + glyphs);
+  EXPECT_EQ(frame, glyphs);                  // the clear left the cursor at the top left
   EXPECT_EQ(glyphs.substr(0, 3), "\u2190");  // ESC shows as its arrow
-  // The only ESC bytes in the frame are the cursor motion's own.
-  EXPECT_EQ(Count(frame, "\x1b"), Count(caps.Move(0, 0), "\x1b"));
+  EXPECT_EQ(Count(frame, "\x1b"), 0u);
   for (char control : {'\x07', '\r', '\n', '\x08', '\x7f'})
     EXPECT_EQ(frame.find(control), std::string::npos) << int(control);
 
@@ -90,8 +133,40 @@ TEST(ComposeFrame, SmallerTerminalShowsTheTopLeftPart) {
   EXPECT_NE(frame.find('$'), std::string::npos);
   EXPECT_EQ(frame.find('&'), std::string::npos);
   EXPECT_EQ(frame.find('!'), std::string::npos);
-  EXPECT_EQ(Count(frame, " "), static_cast<std::size_t>(20 * 60 - 1));
   EXPECT_EQ(shown.cursorShown, 0);  // the cursor stands outside: hidden
+}
+
+// A size that leaves out only blanks, in any colour, cuts nothing; one that leaves out a
+// character does.
+TEST(ComposeFrame, WhatASmallerTerminalCuts) {
+  ScreenCells cells = Blank();
+  for (int column = 0; column < 80; ++column) cells[24 * 80 + column] = {' ', 0x1F};
+  cells[24 * 80 + 3] = {0, 0x4F};
+  EXPECT_FALSE(CutsSomething(cells, {.rows = 24, .columns = 80}));
+  EXPECT_FALSE(CutsSomething(cells, {.rows = 25, .columns = 80}));
+  cells[10 * 80 + 70] = {'x', 0x07};
+  EXPECT_FALSE(CutsSomething(cells, {.rows = 24, .columns = 80}));
+  EXPECT_TRUE(CutsSomething(cells, {.rows = 20, .columns = 60}));
+  cells[24 * 80 + 79] = {'#', 0x07};
+  EXPECT_TRUE(CutsSomething(cells, {.rows = 24, .columns = 80}));
+}
+
+// A terminal that cannot hide its cursor (vt100) has it parked at the start of the last row
+// after every frame, so it does not follow what was drawn last.
+TEST(ComposeFrame, ACursorThatCannotBeHiddenIsParked) {
+  TerminalCaps caps = Load("vt100");
+  ASSERT_TRUE(caps.hideCursor.empty());
+  TerminalView shown;
+  ScreenCells cells = Blank();
+  const CursorState hidden{.row = 0, .column = 0, .visible = false};
+  std::string frame = ComposeFrame(caps, shown, cells, hidden, {}, 0);
+  EXPECT_EQ(shown.row, 24);
+  EXPECT_EQ(shown.column, 0);
+  cells[9 * 80 + 60] = {'7', 0x07};
+  frame = ComposeFrame(caps, shown, cells, hidden, {}, 0);
+  EXPECT_EQ(frame.substr(frame.size() - caps.Move(24, 0).size()), caps.Move(24, 0));
+  EXPECT_EQ(shown.row, 24);
+  EXPECT_EQ(shown.column, 0);
 }
 
 // On a larger terminal the screen stands in its middle: every cell goes where the motions aimed at
