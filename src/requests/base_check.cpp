@@ -68,6 +68,9 @@ void CheckRecord(const std::string& path, long record, int number, int previous,
 
 std::string NotRegularWords(NameKind kind) {
   if (kind == NameKind::kLoop) return "a loop of symbolic links: Too many levels of symbolic links";
+  if (kind == NameKind::kUnreachableLink) {
+    return "a symbolic link to what the user cannot reach: File access denied";
+  }
   return kind == NameKind::kBrokenLink ? "a symbolic link to nothing"
                                        : "not a regular file (never opened)";
 }
@@ -116,6 +119,10 @@ ControlReading CheckControlFile(const std::string& controlPath,
   if (kind == NameKind::kNothing) {
     findings.push_back(
         {controlPath, 0, "no such file (a message area has one, with at least one record)"});
+    return reading;
+  }
+  if (kind == NameKind::kUnreachableLink &&
+      FoundNotOwn(controlPath, LinkRule::kTrusted, findings)) {
     return reading;
   }
   if (kind != NameKind::kRegular) {
@@ -184,7 +191,8 @@ std::vector<MessageFileReading> CheckMessageFiles(const std::string& messagesDir
       reading.identity = file.identity();
       reading.length = file.Length();
       reading.starts = StartsOfMessages(file, kToTheEnd, 0, &reading.bytes);
-    } else {
+    } else if (reading.kind != NameKind::kUnreachableLink ||
+               !FoundNotOwn(reading.path, LinkRule::kNever, findings)) {
       findings.push_back({reading.path, 0, NotRegularWords(reading.kind)});
     }
     files.push_back(std::move(reading));
@@ -307,6 +315,9 @@ void CheckJournal(const std::string& areaDirectory, const ControlReading& contro
   const std::string journalPath = JournalPath(control.path);
   const NameKind kind = KindOfName(journalPath);
   if (kind == NameKind::kNothing) return;
+  if (kind == NameKind::kUnreachableLink && FoundNotOwn(journalPath, LinkRule::kNever, findings)) {
+    return;
+  }
   if (kind != NameKind::kRegular) {
     findings.push_back(
         {journalPath, 0, NotRegularWords(kind) + "; the next run cannot keep its journal there"});

@@ -22,6 +22,8 @@ UpdateFile OpenMessageFile(const std::string& path, const struct stat& named,
     const NameKind kind = KindOfName(path);
     if (kind == NameKind::kBrokenLink) RaiseMissing(path);
     if (kind == NameKind::kLoop) RaiseErrno(ELOOP, path, true);
+    // A link to what cannot be reached: the own-file open names it.
+    if (kind == NameKind::kUnreachableLink) return UpdateFile(path, Access::kUpdate);
     return UpdateFile();
   }
   if (!S_ISREG(named.st_mode)) RefuseBase(fileName + " is not a regular file", path);

@@ -94,6 +94,32 @@ void LockOrRaise(RecordFile& control) {
   }
 }
 
+// A MESSAGE.CTL may be put in place of another between the look at its owner and its open.
+constexpr int kOwnerLooks = 3;
+
+// Opens and locks the control file at controlDosPath in control, with owner acting as its owner
+// when the process is root: the owner is looked up by name, then the file opened and locked is
+// checked to belong to that user (the name may have named another file meanwhile), else both are
+// let go and looked at again; a file that keeps changing is refused.
+void OpenAsItsOwner(const std::string& controlDosPath, std::optional<ActingAsOwner>& owner,
+                    std::optional<RecordFile>& control) {
+  for (int look = 1;; ++look) {
+    owner.emplace(controlDosPath);
+    control.emplace(controlDosPath, /*mustExist=*/true);
+    if (!control->regular()) RefuseBase("MESSAGE.CTL is not a regular file", control->path());
+    LockOrRaise(*control);
+    if (owner->Fits(control->owner())) return;
+    const std::string path = control->path();
+    control.reset();
+    owner.reset();
+    if (look == kOwnerLooks) {
+      RefuseBase("MESSAGE.CTL changed its owner while it was opened, " +
+                     std::to_string(kOwnerLooks) + " times",
+                 path);
+    }
+  }
+}
+
 // The request's text: the source copied (a picked file or telvo.msg), or the built-in text when
 // there is none. True when a copied text reads as UTF-8 with characters beyond ASCII.
 bool WriteText(const RunContext& run, const MessageFields& fields,
@@ -234,13 +260,14 @@ EnteredMessage EnterMessage(RunContext& run, int number, off_t controlLength,
       FindAppendPoint(file, SlotOf(number), fileName, nullptr, &run.hostFiles.lastMessageFile);
   run.hostFiles.lastMessageFile = {};  // until this message is whole
   const std::string journalPath = JournalPath(control.path());
+  // Before the journal is made: should making it fail halfway, the run's end removes what is left.
+  run.journalAreas.insert(messageDir + kControlFileName);
   JournalWriter journal(journalPath,
                         PlanMessage(number, MessageRecord(number, fields), controlLength, point),
                         std::move(journalFile), control.mode());
   RefuseSameFile({kJournalName, journal.identity()}, {kControlName, control.identity()},
                  journalPath);
   RefuseSameFile({kJournalName, journal.identity()}, {fileName, point.identity}, journalPath);
-  run.journalAreas.insert(messageDir + kControlFileName);
   bool journalWhole = false;
   bool fileTouched = point.exists;  // a file it creates counts once it is created
   const auto rollBack = [&](RunError* error) {
@@ -394,11 +421,9 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
   // The lock is held from reading the last record until the message is whole, so that two runs
   // neither take the same number nor mix their texts. Nothing is printed while it is held. Run as
   // root on a base of another user's, the base's work is done as that user.
-  ActingAsOwner owner(messageDir + kControlFileName);
+  std::optional<ActingAsOwner> owner;
   std::optional<RecordFile> control;
-  control.emplace(messageDir + kControlFileName, /*mustExist=*/true);
-  if (!control->regular()) RefuseBase("MESSAGE.CTL is not a regular file", control->path());
-  LockOrRaise(*control);
+  OpenAsItsOwner(messageDir + kControlFileName, owner, control);
   if (run.dryRun) {
     bool readsAsUtf8 = false;
     try {
@@ -407,7 +432,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
       AsUnreadableOwnText(error, source, own);
       throw;
     }
-    owner.End();
+    owner->End();
     if (readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
     GiveRequestNotices(run, notices);
     return;
@@ -437,7 +462,7 @@ void SendRequest(RunContext& run, const std::string& targetAddress,
     throw;
   }
   control.reset();  // the lock, should a close after the commit have failed
-  owner.End();
+  owner->End();
   if (left) TranscriptLeftMessage(*left);
   if (entered.readsAsUtf8) notices.push_back(Utf8TextNotice(source->path()));
   run.messageNumber = number;
@@ -451,7 +476,9 @@ void RemoveRunJournals(RunContext& run) {
     try {
       const ActingAsOwner owner(controlDosPath);
       RecordFile control(controlDosPath, /*mustExist=*/true);
-      if (!control.regular() || !control.LockExclusive(0)) continue;
+      if (!control.regular() || !control.LockExclusive(0) || !owner.Fits(control.owner())) {
+        continue;
+      }
       RemoveEmptiedJournal(JournalPath(control.path()), control.identity());
       control.Close();
     } catch (const RunError&) {

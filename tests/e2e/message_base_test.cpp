@@ -671,6 +671,19 @@ TEST_F(MessageBaseE2e, AnErrorEndLeavesNoEmptiedJournal) {
   EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
 }
 
+// The journal is made and its directory synced first: when that sync fails, the run's end
+// removes the journal it made.
+TEST_F(MessageBaseE2e, AFailedSyncOfANewJournalsDirectoryLeavesNoJournal) {
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
+  SampleHost host;
+  const auto before = Snapshot(host.area());
+  const Ended ended = RunUnderStrace(
+      host, {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=1"}, {"NOW", "123/045"});
+  EXPECT_EQ(ended.status, 74);
+  EXPECT_EQ(ended.err, "telvo: Disk write error: " + host.area().string() + "\n");
+  EXPECT_EQ(Snapshot(host.area()), before);
+}
+
 // Host texts the Ctrl-Z rule would let a new text overwrite, or that the host would never read
 // past, are refused before anything is written; the check names them.
 TEST_F(MessageBaseE2e, CtrlZsThatWouldLoseAMessageRefuseTheBase) {

@@ -6,7 +6,10 @@
 // that user's, with MESSAGE.CTL's permission bits, and a link that user planted leads nowhere.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -232,6 +235,19 @@ std::vector<LinkCase> LinkCases() {
        true},
       {"NewMessageFileLinkPlantedByTheBasesOwner", newFileLink, newFileLinkWords,
        newFileLinkFinding, true, true},
+      // The owner cannot even reach what the link leads to: a link all the same.
+      {"NewMessageFileLinkToWhatTheOwnerCannotReach",
+       [newFileLink](const SampleHost& host, const fs::path& outside) {
+         EXPECT_EQ(chmod(outside.parent_path().c_str(), 0700), 0);
+         return newFileLink(host, outside);
+       },
+       newFileLinkWords, newFileLinkFinding, true, true},
+      {"JournalLinkToWhatTheOwnerCannotReach",
+       [journalLink](const SampleHost& host, const fs::path& outside) {
+         EXPECT_EQ(chmod(outside.parent_path().c_str(), 0700), 0);
+         return journalLink(host, outside);
+       },
+       journalLinkWords, journalLinkFinding, true, true},
   };
 }
 
@@ -446,6 +462,47 @@ TEST(OwnFiles, RootWritesNothingTheBasesOwnerCouldNot) {
   const RunResult asRoot = RunOn(host, {"NOW", "123/045"});
   EXPECT_EQ(asRoot.status, 0) << asRoot.err;
   EXPECT_TRUE(fs::exists(MessageFile(host, 51)));
+}
+
+// The base's owner swaps MESSAGE.CTL, over and over, with a link to a file of root's, so that
+// a run as root may look up root as the owner and then open the owner's own file: it must never do
+// the base's work as root. GTMSGS leads into a directory only root may write, where a run as root
+// would create 00006.MES.
+TEST(OwnFiles, AControlFileSwappedUnderTheRunNeverLetsRootWriteAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  SampleHost host;
+  RecordUpTo50(host);
+  const fs::path rootOnly = host.scratch.path() / "root-only";
+  fs::create_directory(rootOnly);
+  ASSERT_EQ(chmod(rootOnly.c_str(), 0700), 0);
+  fs::remove_all(host.area() / "GTMSGS");
+  fs::create_directory_symlink(rootOnly, host.area() / "GTMSGS");
+  const fs::path rootsControl = host.scratch.path() / "roots.ctl";
+  fs::copy_file(Control(host), rootsControl);
+  fs::create_symlink(rootsControl, host.area() / "SWAP");
+  GiveAreaToOtherUser(host);
+
+  const pid_t swapper = fork();
+  if (swapper == 0) {
+    if (setgid(kOtherGroup) != 0 || setuid(kOtherUser) != 0) _exit(1);
+    const std::string control = Control(host).string();
+    const std::string swap = (host.area() / "SWAP").string();
+    while (true) renameat2(AT_FDCWD, control.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+  }
+  ASSERT_GT(swapper, 0);
+  int succeeded = 0;
+  for (int run = 0; run < 60; ++run) {
+    if (RunOn(host, {"NOW", "123/045"}).status == 0) ++succeeded;
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(succeeded, 0);
+  EXPECT_TRUE(fs::is_empty(rootOnly));
+  for (const auto& entry : fs::directory_iterator(host.area())) {
+    struct stat info {};
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherUser) << entry.path() << " belongs to " << info.st_uid;
+  }
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ std::string NotOwnFileWords(const std::string& path, LinkRule rule) {
     struct stat target {};
     if (stat(path.c_str(), &target) != 0) {
       if (errno == ENOENT || errno == ELOOP) return {};
+      // A link to what cannot be reached is a link all the same.
+      if (errno == EACCES) return RefusedLinkWords(path, named, rule);
       RaiseErrno(errno, path, false);
     }
     if (!S_ISREG(target.st_mode)) return {};

@@ -65,6 +65,7 @@ void RecordFile::Open() {
     device_ = open.st_dev;
     inode_ = open.st_ino;
     mode_ = open.st_mode & 07777;
+    owner_ = open.st_uid;
     return;
   }
   if (errno != ENOENT) RaiseErrno(errno, path_, true);

@@ -68,6 +68,8 @@ class RecordFile {
   // Which file is open; its permission bits (st_mode & 07777), which the base's new files get.
   FileIdentity identity() const { return {device_, inode_}; }
   mode_t mode() const { return mode_; }
+  // The user the open file belongs to.
+  uid_t owner() const { return owner_; }
 
  private:
   // Opens path_ and checks the open file.
@@ -80,6 +82,7 @@ class RecordFile {
   dev_t device_ = 0;  // which file fd_ is
   ino_t inode_ = 0;
   mode_t mode_ = 0;
+  uid_t owner_ = 0;
   bool created_ = false;
   bool regular_ = true;
   off_t lockedLength_ = 0;

@@ -27,6 +27,7 @@ NameKind KindOfName(const std::string& path) {
   if (stat(path.c_str(), &target) != 0) {
     if (errno == ENOENT) return NameKind::kBrokenLink;
     if (errno == ELOOP) return NameKind::kLoop;
+    if (errno == EACCES && S_ISLNK(named.st_mode)) return NameKind::kUnreachableLink;
     RaiseErrno(errno, path, false);
   }
   return S_ISREG(target.st_mode) ? NameKind::kRegular : NameKind::kOther;

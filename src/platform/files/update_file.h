@@ -17,11 +17,12 @@ namespace telvo {
 
 // What a Linux path names, found without opening it (a FIFO is never opened to learn it).
 enum class NameKind {
-  kNothing,     // no such name (a symbolic link to nothing counts as a broken link, below)
-  kRegular,     // a regular file, or a symbolic link to one
-  kOther,       // a directory, FIFO, device, socket, or a link to one
-  kBrokenLink,  // a symbolic link to nothing
-  kLoop,        // a loop of symbolic links, at the name or in a directory on the way (ELOOP)
+  kNothing,          // no such name (a symbolic link to nothing counts as a broken link, below)
+  kRegular,          // a regular file, or a symbolic link to one
+  kOther,            // a directory, FIFO, device, socket, or a link to one
+  kBrokenLink,       // a symbolic link to nothing
+  kLoop,             // a loop of symbolic links, at the name or in a directory on the way (ELOOP)
+  kUnreachableLink,  // a symbolic link to what the user cannot reach (no search permission)
 };
 
 // What path names now. Raises the RunError of a failure other than a missing name.

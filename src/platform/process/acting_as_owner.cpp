@@ -15,6 +15,7 @@ namespace telvo {
 
 ActingAsOwner::ActingAsOwner(const std::string& dosPath) {
   if (geteuid() != 0) return;
+  startedAsRoot_ = true;
   struct stat owner {};
   std::string path;
   try {
@@ -41,6 +42,10 @@ ActingAsOwner::ActingAsOwner(const std::string& dosPath) {
 }
 
 ActingAsOwner::~ActingAsOwner() { End(); }
+
+bool ActingAsOwner::Fits(uid_t fileOwner) const {
+  return !startedAsRoot_ || fileOwner == geteuid();
+}
 
 void ActingAsOwner::End() {
   if (!acting_) return;

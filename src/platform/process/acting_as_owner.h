@@ -32,8 +32,14 @@ class ActingAsOwner {
   void End();
   // Whether the process acts as the owner now.
   bool acting() const { return acting_; }
+  // Whether the base's work may go on in a file, opened since, that belongs to fileOwner: always
+  // for a process that was not root; for root, only when the file belongs to the user it acts as
+  // now (the owner looked up, or root itself), so that a file put in place of the one looked up
+  // is never written as another user.
+  bool Fits(uid_t fileOwner) const;
 
  private:
+  bool startedAsRoot_ = false;
   bool acting_ = false;
   gid_t ownGroup_ = 0;
   std::vector<gid_t> ownGroups_;
