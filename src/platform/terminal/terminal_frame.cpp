@@ -32,8 +32,8 @@ void SetPen(Composer& c, int attr) {
   if (shown.pen >= 0 &&
       c.caps.penModes[static_cast<std::size_t>(shown.pen)] == c.caps.penModes[at] &&
       !c.caps.foreground[0].empty()) {
-    if ((shown.pen & 15) != (attr & 15))
-      c.out += c.caps.foreground[static_cast<std::size_t>(attr & 15)];
+    const std::string& foreground = c.caps.foreground[at];
+    if (c.caps.foreground[static_cast<std::size_t>(shown.pen)] != foreground) c.out += foreground;
     if (((shown.pen >> 4) & 7) != ((attr >> 4) & 7))
       c.out += c.caps.background[static_cast<std::size_t>((attr >> 4) & 7)];
   } else {
