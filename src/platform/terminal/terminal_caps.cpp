@@ -139,6 +139,23 @@ std::string BackgroundFor(int bg, const PenCaps& c) {
   return {};
 }
 
+// Which attributes the terminal shows alike, in cells and in blanks.
+void LoadLooks(TerminalCaps& caps) {
+  for (int attr = 0; attr < 256; ++attr) {
+    const auto at = static_cast<std::size_t>(attr);
+    int first = 0;
+    while (caps.pen[static_cast<std::size_t>(first)] != caps.pen[at]) ++first;
+    caps.look[at] = first;
+  }
+  // A terminal with colours keeps a blank's foreground (tmux shows it in a capture): a blank
+  // looks as its attribute. Without colours a blank shows its reverse, blink and bold (which
+  // lightens a reversed blank), not the rest of its foreground.
+  const int unseen = caps.colours == 0 ? 0xF8 : 0xFF;
+  for (int attr = 0; attr < 256; ++attr)
+    caps.blankLook[static_cast<std::size_t>(attr)] =
+        caps.look[static_cast<std::size_t>(attr & unseen)];
+}
+
 // The motions within a row and the erase, each as short as the terminal has it.
 void LoadMotions(TerminalCaps& caps, bool colour) {
   caps.carriageReturn = Str("cr");
@@ -287,6 +304,7 @@ bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8, bo
     }
     for (int attr = 0; attr < 256; ++attr)
       caps.foreground[static_cast<std::size_t>(attr)] = ForegroundFor(attr, pens);
+    LoadLooks(caps);
     for (int bg = 0; bg < 8; ++bg)
       caps.background[static_cast<std::size_t>(bg)] = BackgroundFor(bg, pens);
     LoadMotions(caps, colour);

@@ -59,6 +59,14 @@ struct TerminalCaps {
   std::array<std::string, 256> foreground;
   std::array<std::string, 8> background;
   std::array<int, 256> penModes{};
+  // The attributes as the terminal shows them: look[a] == look[b] when their pens send the same
+  // bytes (PC colours that go out alike, or a terminal without colours). The smallest attribute
+  // of each such set.
+  std::array<int, 256> look{};
+  // The attributes whose blanks the terminal shows alike, keyed the same way: on a terminal
+  // without colours those that differ in their foreground's colour alone (bold kept, which
+  // lightens a reversed blank); with colours as look.
+  std::array<int, 256> blankLook{};
   // Blanks by erasing (ech) in the pen's background, when the terminal erases in the background
   // colour (bce) and has colours: eraseChars[n] erases n cells from the cursor, which stays.
   // Empty strings where it cannot.
