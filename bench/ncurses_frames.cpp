@@ -4,7 +4,7 @@
 // colour pair for every pair of colours the frames use; bold and reverse on a terminal without
 // colours), the cursor hidden and left where curses likes. Prints one line:
 //   TERM frames N start S frames F end E total X
-//   ncurses_frames FRAMES_FILE TERM
+//   ncurses_frames FRAMES_FILE TERM [OUTPUT]      OUTPUT: a file that keeps the bytes
 #include <curses.h>
 
 #include <clocale>
@@ -56,8 +56,8 @@ std::pair<attr_t, int> CursesPen(int attr, int colours, const std::array<int, 16
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: ncurses_frames FRAMES_FILE TERM\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: ncurses_frames FRAMES_FILE TERM [OUTPUT]\n");
     return 2;
   }
   const std::vector<ScreenCells> frames = bench::ReadFrames(argv[1]);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   setenv("LINES", "25", 1);
   setenv("COLUMNS", "80", 1);
-  FILE* out = std::tmpfile();
+  FILE* out = argc == 4 ? std::fopen(argv[3], "w+") : std::tmpfile();
   FILE* in = std::fopen("/dev/null", "r");
   SCREEN* screen = out && in ? newterm(argv[2], out, in) : nullptr;
   if (screen == nullptr) {
