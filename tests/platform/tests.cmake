@@ -12,6 +12,7 @@ target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/terminal/presenter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_answers_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_caps_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_colours_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_frame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/transcript_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/video_test.cpp

@@ -21,7 +21,8 @@ import pyte
 import pyte.graphics
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from terminal_harness import GLYPH, WholeErase, rings  # noqa: E402
+from terminal_harness import (ANSI_NAMES, GLYPH, WholeErase, pen_colours,  # noqa: E402
+                              rings, terminal_palette)
 
 # The ASCII stand-ins a terminal outside UTF-8 shows: 00-1F, then 80-FF; 20-7E are themselves.
 ASCII_LOW = " oo*****#o#mfdd*><|!PS-|^v><L-^v"
@@ -40,8 +41,6 @@ def single_line(c):
     return unicodedata.lookup(name.replace("BOX DRAWINGS ", "BOX DRAWINGS LIGHT "))
 
 
-# PC colour number -> the name pyte gives the ANSI colour (PC 1 is blue, 4 is red).
-PC_NAMES = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white"]
 # The PC's own colours (CGA, brown included), which a 256-colour terminal gets as the nearest of
 # its fixed entries 16 to 255, as pyte holds them.
 CGA = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
@@ -108,6 +107,7 @@ def main():
     if args.c:
         stream.feed(b"\x1b%@")  # pyte leaves UTF-8 and honours the line-drawing set
     sixteen = colours >= 16
+    palette = terminal_palette(term)
     can_hide = "civis=" in terminfo(term)
     frames, sent = 0, b""
     for line in lines[1:]:
@@ -133,7 +133,9 @@ def main():
             if colours == 256:
                 want = (glyph, nearest_256(CGA[fg]), False, nearest_256(CGA[bg]), blink, False)
             elif colours:
-                want = (glyph, PC_NAMES[fg & 7], fg >= 8, PC_NAMES[bg], blink, False)
+                fore, back, bold = pen_colours(attr, colours, palette)
+                want = (glyph, ANSI_NAMES[fore & 7], bold or fore >= 8, ANSI_NAMES[back], blink,
+                        False)
             else:
                 want = (glyph, "default", fg >= 8, "default", blink, bg != 0)
             have = (got.data, got.fg, got.bold, got.bg, got.strikethrough, got.reverse)

@@ -3,7 +3,8 @@
 bash with job control) and reads the screen back with capture-pane -e. Checks the window's
 glyphs and colours, the ESC byte shown as its glyph, blink, the clock's seconds moving on,
 suspend (Ctrl-Z) and fg, a start in the background (stopped at its first read, or running on)
-and fg, Ctrl-Z, bg and fg, a resize to a smaller terminal and back, and the hand-back of the
+and fg, Ctrl-Z, bg and fg, the frame edges standing out on the palettes of xterm and
+xterm-16color, a resize to a smaller terminal and back, and the hand-back of the
 terminal (main screen, cursor visible, echo on) after an orderly end, Ctrl-C, exit(), abort(),
 the quit key (SIGQUIT), a segmentation fault, a breakpoint instruction and sent signals that
 end the program (SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS), while a signal ignored at the start
@@ -246,6 +247,33 @@ def run_no_alternate_screen():
     expect_next_output_clean("EXIT=0", "orderly end with TERM=linux")
 
 
+def run_palette(term_type):
+    # On a terminal of 8 or 16 colours, white on light grey would all but vanish in xterm's own
+    # palette (#FFFFFF on #E5E5E5): the frame's light edge goes out in a colour that stands out
+    # from the window's background on that palette, as does its dark edge.
+    type_line("clear; TERM=%s %s" % (term_type, demo()))
+    s = wait_for("the window (TERM=%s)" % term_type, window_shown)
+
+    def shown(c):
+        """The palette colour a cell's foreground and background show in."""
+        fg, bg = c.fg[1], c.bg[1]
+        return (fg + 8 if c.bold and fg < 8 else fg), bg
+
+    palette = th.terminal_palette(term_type)
+    for what, row, column in (("light edge", 8, 12), ("left side", 12, 12),
+                              ("dark edge", 19, 40), ("right side", 12, 67)):
+        c = s.buffer[row - 1][column - 1]
+        expect(c.fg is not None and c.bg is not None and c.fg[0] == "index",
+               "%s with TERM=%s: no palette colours (%r)" % (what, term_type, c))
+        fg, bg = shown(c)
+        distance = sum(((palette[fg] >> k & 255) - (palette[bg] >> k & 255)) ** 2
+                       for k in (16, 8, 0)) ** 0.5
+        expect(fg != bg and distance >= 64, "%s with TERM=%s: colour %d on %d (%.0f apart)"
+               % (what, term_type, fg, bg, distance))
+    release_demo()
+    wait_for("the end of the program", lambda: pane("#{alternate_on}") == "0")
+
+
 def run_live_clock():
     # The clock shows the true local time: never ahead of it, at most a second behind (the second
     # it shows is the true one or the one before).
@@ -394,6 +422,8 @@ SCENARIOS = {
     "orderly": run_orderly,
     "no_alternate_screen": run_no_alternate_screen,
     "live_clock": run_live_clock,
+    "palette_xterm-16color": lambda: run_palette("xterm-16color"),
+    "palette_xterm": lambda: run_palette("xterm"),
     "background_start": run_background_start,
     "background_running": run_background_running,
     "interrupt": run_interrupt,

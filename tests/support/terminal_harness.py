@@ -90,6 +90,48 @@ def nearest_256(rgb):
     return min(range(16, 256), key=distance)
 
 
+# The RGB values of a terminal's colours 0 to 15 as TELVO assumes them: xterm's default palette,
+# and the VGA palette (the PC's own colours in ANSI order) on the Linux console.
+XTERM_PALETTE = [0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+                 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF]
+
+
+def ansi_colour(pc):
+    """The ANSI colour number of a PC colour (red and blue trade places)."""
+    return (pc & 0b1010) | (pc & 1) << 2 | (pc >> 2 & 1)
+
+
+def terminal_palette(term):
+    """The palette TELVO assumes for a terminal of 8 or 16 colours of this type."""
+    if term.startswith("linux"):
+        vga = [0] * 16
+        for pc, rgb in enumerate(PC_RGB):
+            vga[ansi_colour(pc)] = rgb
+        return vga
+    return XTERM_PALETTE
+
+
+def _squared(rgb, other):
+    return sum(((rgb >> s & 255) - (other >> s & 255)) ** 2 for s in (16, 8, 0))
+
+
+def pen_colours(attr, colours, palette):
+    """(foreground, background, bold) that a pen of the PC attribute sets on a terminal of 8 or
+    16 colours: the PC colours' ANSI colours, unless the foreground would lie nearer its
+    background on the palette than half as far as the PC colours lie; then, of the colours at
+    least that far, the one nearest the PC colour. On 8 colours a bright one is bold."""
+    fg, bg = attr & 15, attr >> 4 & 7
+    back = ansi_colour(bg)
+    needed = _squared(PC_RGB[fg], PC_RGB[bg])
+    far = [c for c in range(16) if 4 * _squared(palette[c], palette[back]) >= needed]
+    fore = ansi_colour(fg)
+    if fore not in far:
+        fore = min(far, key=lambda c: (_squared(palette[c], PC_RGB[fg]), c))
+    if colours == 16:
+        return fore, back, False
+    return fore & 7, back, fore >= 8
+
+
 # The PC colour each 256-colour entry stands for, where a PC colour goes out as that entry.
 PC_OF_256 = {nearest_256(rgb): pc for pc, rgb in enumerate(PC_RGB)}
 

@@ -91,6 +91,7 @@ int ColoursOf(const std::string& setaf, const std::string& setab) {
 struct PenCaps {
   int colours;
   bool direct;
+  std::array<int, 16> palette;  // the terminal's own colours, for 8 and 16
   std::string sgr0, setaf, setab, bold, blink, reverse;
 };
 
@@ -102,16 +103,11 @@ std::string PenFor(int attr, const PenCaps& c) {
   if (c.direct) {
     pen += Param(c.setaf, PcPaletteRgb(fg));
     pen += Param(c.setab, PcPaletteRgb(bg));
-  } else if (c.colours == 256) {
-    pen += Param(c.setaf, Palette256Index(PcPaletteRgb(fg)));
-    pen += Param(c.setab, Palette256Index(PcPaletteRgb(bg)));
-  } else if (c.colours == 16) {
-    pen += Param(c.setaf, AnsiColour(fg));
-    pen += Param(c.setab, AnsiColour(bg));
-  } else if (c.colours == 8) {
-    if ((fg & 8) != 0) pen += c.bold;
-    pen += Param(c.setaf, AnsiColour(fg & 7));
-    pen += Param(c.setab, AnsiColour(bg));
+  } else if (c.colours != 0) {
+    const PenColours colours = PenColoursOn(attr, c.colours, c.palette);
+    if (colours.bold) pen += c.bold;
+    pen += Param(c.setaf, colours.foreground);
+    pen += Param(c.setab, colours.background);
   } else {
     if ((fg & 8) != 0) pen += c.bold;
     if (bg != 0) pen += c.reverse;
@@ -126,24 +122,38 @@ int PenModes(int attr, const PenCaps& c) {
   const int bg = (attr >> 4) & 7;
   int modes = (attr & 0x80) != 0 ? 1 : 0;
   if (c.direct || c.colours >= 16) return modes;
-  if ((fg & 8) != 0) modes |= 2;
+  if (c.colours == 8 ? PenColoursOn(attr, 8, c.palette).bold : (fg & 8) != 0) modes |= 2;
   if (c.colours == 0 && bg != 0) modes |= 4;
   return modes;
 }
 
-std::string ForegroundFor(int fg, const PenCaps& c) {
-  if (c.direct) return Param(c.setaf, PcPaletteRgb(fg));
-  if (c.colours == 256) return Param(c.setaf, Palette256Index(PcPaletteRgb(fg)));
-  if (c.colours == 16) return Param(c.setaf, AnsiColour(fg));
-  if (c.colours == 8) return Param(c.setaf, AnsiColour(fg & 7));
+std::string ForegroundFor(int attr, const PenCaps& c) {
+  if (c.direct) return Param(c.setaf, PcPaletteRgb(attr & 15));
+  if (c.colours != 0) return Param(c.setaf, PenColoursOn(attr, c.colours, c.palette).foreground);
   return {};
 }
 
 std::string BackgroundFor(int bg, const PenCaps& c) {
   if (c.direct) return Param(c.setab, PcPaletteRgb(bg));
-  if (c.colours == 256) return Param(c.setab, Palette256Index(PcPaletteRgb(bg)));
-  if (c.colours != 0) return Param(c.setab, AnsiColour(bg));
+  if (c.colours != 0) return Param(c.setab, PenColoursOn(bg << 4, c.colours, c.palette).background);
   return {};
+}
+
+// Which attributes the terminal shows alike, in cells and in blanks.
+void LoadLooks(TerminalCaps& caps) {
+  for (int attr = 0; attr < 256; ++attr) {
+    const auto at = static_cast<std::size_t>(attr);
+    int first = 0;
+    while (caps.pen[static_cast<std::size_t>(first)] != caps.pen[at]) ++first;
+    caps.look[at] = first;
+  }
+  // A terminal with colours keeps a blank's foreground (tmux shows it in a capture): a blank
+  // looks as its attribute. Without colours a blank shows its reverse, blink and bold (which
+  // lightens a reversed blank), not the rest of its foreground.
+  const int unseen = caps.colours == 0 ? 0xF8 : 0xFF;
+  for (int attr = 0; attr < 256; ++attr)
+    caps.blankLook[static_cast<std::size_t>(attr)] =
+        caps.look[static_cast<std::size_t>(attr & unseen)];
 }
 
 // The motions within a row and the erase, each as short as the terminal has it.
@@ -224,44 +234,6 @@ void LoadInsert(TerminalCaps& caps) {
 
 }  // namespace
 
-int AnsiColour(int pcColour) {
-  return (pcColour & 0b1010) | ((pcColour & 1) << 2) | ((pcColour >> 2) & 1);
-}
-
-int PcPaletteRgb(int pcColour) {
-  static constexpr int kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  return kPalette[pcColour & 15];
-}
-
-int Palette256Index(int rgb) {
-  // Entries 16 to 231: a 6 x 6 x 6 cube of these levels; 232 to 255: greys from 8 to 238.
-  static constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-  const int want[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
-  auto distance = [&](int r, int g, int b) {
-    return (r - want[0]) * (r - want[0]) + (g - want[1]) * (g - want[1]) +
-           (b - want[2]) * (b - want[2]);
-  };
-  int best = 16;
-  int bestDistance = distance(0, 0, 0);
-  for (int index = 16; index < 256; ++index) {
-    int r, g, b;
-    if (index < 232) {
-      r = kCubeLevels[(index - 16) / 36];
-      g = kCubeLevels[(index - 16) / 6 % 6];
-      b = kCubeLevels[(index - 16) % 6];
-    } else {
-      r = g = b = 8 + 10 * (index - 232);
-    }
-    if (const int d = distance(r, g, b); d < bestDistance) {
-      best = index;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
 bool LocaleUsesUtf8() {
   // A locale object of its own: the program's global locale stays as it is.
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
@@ -289,6 +261,7 @@ bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8, bo
   if (usable) {
     PenCaps pens{.colours = 0,
                  .direct = false,
+                 .palette = TerminalPalette(term),
                  .sgr0 = Str("sgr0"),
                  .setaf = Raw("setaf"),
                  .setab = Raw("setab"),
@@ -329,8 +302,9 @@ bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, bool utf8, bo
       caps.pen[static_cast<std::size_t>(attr)] = PenFor(attr, pens);
       caps.penModes[static_cast<std::size_t>(attr)] = PenModes(attr, pens);
     }
-    for (int fg = 0; fg < 16; ++fg)
-      caps.foreground[static_cast<std::size_t>(fg)] = ForegroundFor(fg, pens);
+    for (int attr = 0; attr < 256; ++attr)
+      caps.foreground[static_cast<std::size_t>(attr)] = ForegroundFor(attr, pens);
+    LoadLooks(caps);
     for (int bg = 0; bg < 8; ++bg)
       caps.background[static_cast<std::size_t>(bg)] = BackgroundFor(bg, pens);
     LoadMotions(caps, colour);

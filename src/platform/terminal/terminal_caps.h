@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/video.h"
 
 struct term;  // ncurses' TERMINAL: the terminfo entry, kept for re-aiming the cursor motions
@@ -52,11 +53,20 @@ struct TerminalCaps {
   std::string insertEnd;
   std::array<std::string, 256> pen;  // sets the attribute from any previous state
   // Changing only the colours, for a pen whose modes (penModes: blink, and bold or reverse where
-  // they stand in for colours) stay: the foreground of a PC colour 0 to 15, the background of 0
-  // to 7. Empty where the terminal has no colours.
-  std::array<std::string, 16> foreground;
+  // they stand in for colours) stay: the foreground of an attribute (on 8 and 16 colours it may
+  // depend on the background: PenColoursOn), the background of a PC colour 0 to 7. Empty where
+  // the terminal has no colours.
+  std::array<std::string, 256> foreground;
   std::array<std::string, 8> background;
   std::array<int, 256> penModes{};
+  // The attributes as the terminal shows them: look[a] == look[b] when their pens send the same
+  // bytes (PC colours that go out alike, or a terminal without colours). The smallest attribute
+  // of each such set.
+  std::array<int, 256> look{};
+  // The attributes whose blanks the terminal shows alike, keyed the same way: on a terminal
+  // without colours those that differ in their foreground's colour alone (bold kept, which
+  // lightens a reversed blank); with colours as look.
+  std::array<int, 256> blankLook{};
   // Blanks by erasing (ech) in the pen's background, when the terminal erases in the background
   // colour (bce) and has colours: eraseChars[n] erases n cells from the cursor, which stays.
   // Empty strings where it cannot.
@@ -102,15 +112,5 @@ bool ColourWanted();
 
 // True when the character set of the user's locale (LC_ALL, LC_CTYPE, LANG) is UTF-8.
 bool LocaleUsesUtf8();
-
-// ANSI colour number of a PC colour: red and blue trade places (bits 0 and 2 swap).
-int AnsiColour(int pcColour);
-
-// The entry of the 256-colour palette (its fixed 6 x 6 x 6 cube, 16 to 231, and grey ramp, 232 to
-// 255) nearest to an RGB value 0xRRGGBB.
-int Palette256Index(int rgb);
-
-// The PC's own RGB value of a colour 0 to 15 (the CGA palette, brown included), as 0xRRGGBB.
-int PcPaletteRgb(int pcColour);
 
 }  // namespace telvo

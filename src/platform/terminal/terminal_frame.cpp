@@ -24,16 +24,31 @@ struct Composer {
 
 bool Blank(const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
 
+// True when the terminal shows the two cells alike: the same glyph in pens that send the same
+// bytes, or blanks whose attributes differ only where a blank does not show it.
+bool LookAlike(const TerminalCaps& caps, const Cell& a, const Cell& b) {
+  if (a == b) return true;
+  if (Blank(a) && Blank(b)) return caps.blankLook[a.attr] == caps.blankLook[b.attr];
+  const TerminalGlyph& one = caps.glyphs[a.ch];
+  const TerminalGlyph& other = caps.glyphs[b.ch];
+  return caps.look[a.attr] == caps.look[b.attr] && one.bytes == other.bytes &&
+         one.lineDrawing == other.lineDrawing;
+}
+
 // Sets the pen: by its colours alone where the modes stay, else whole.
 void SetPen(Composer& c, int attr) {
   TerminalView& shown = c.shown;
   if (shown.pen == attr) return;
   const auto at = static_cast<std::size_t>(attr);
+  if (shown.pen >= 0 && c.caps.look[static_cast<std::size_t>(shown.pen)] == c.caps.look[at]) {
+    shown.pen = attr;  // the same bytes: nothing to send
+    return;
+  }
   if (shown.pen >= 0 &&
       c.caps.penModes[static_cast<std::size_t>(shown.pen)] == c.caps.penModes[at] &&
       !c.caps.foreground[0].empty()) {
-    if ((shown.pen & 15) != (attr & 15))
-      c.out += c.caps.foreground[static_cast<std::size_t>(attr & 15)];
+    const std::string& foreground = c.caps.foreground[at];
+    if (c.caps.foreground[static_cast<std::size_t>(shown.pen)] != foreground) c.out += foreground;
     if (((shown.pen >> 4) & 7) != ((attr >> 4) & 7))
       c.out += c.caps.background[static_cast<std::size_t>((attr >> 4) & 7)];
   } else {
@@ -91,7 +106,8 @@ bool RewriteCost(const Composer& c, int row, int column, std::size_t& cost) {
     const Cell& cell = c.cells[static_cast<std::size_t>(row * kScreenColumns + at)];
     if (!(shown.cells[static_cast<std::size_t>(row * kScreenColumns + at)] == cell)) return false;
     const TerminalGlyph& glyph = c.caps.glyphs[cell.ch];
-    if (cell.attr != shown.pen ||
+    if (shown.pen < 0 ||
+        c.caps.look[cell.attr] != c.caps.look[static_cast<std::size_t>(shown.pen)] ||
         (glyph.lineDrawing ? shown.lineDrawing != 1 : shown.lineDrawing == 1))
       return false;
     cost += glyph.bytes.size();
@@ -134,7 +150,7 @@ int ErasableRun(const Composer& c, int row, int column) {
     const std::size_t i = static_cast<std::size_t>(row * kScreenColumns + at);
     if (!Blank(c.cells[i]) || c.cells[i].attr != blank.attr) break;
     ++run;
-    if (!c.shown.cellsKnown || !(c.shown.cells[i] == c.cells[i])) needed = run;
+    if (!c.shown.cellsKnown || !LookAlike(c.caps, c.shown.cells[i], c.cells[i])) needed = run;
   }
   return needed;
 }
@@ -148,7 +164,7 @@ void DrawChanges(Composer& c, bool lastIsCorner) {
     for (int column = 0; column < c.columns; ++column) {
       const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + column);
       const Cell& cell = c.cells[at];
-      if (known && shown.cells[at] == cell) continue;
+      if (known && LookAlike(caps, shown.cells[at], cell)) continue;
       const bool lastColumn = column == c.columns - 1;
       const bool corner = caps.wrapsEarly && lastIsCorner && lastColumn && row == c.rows - 1;
       // Where the terminal wraps as soon as the last column is written, the bottom-right cell
@@ -282,6 +298,11 @@ std::string ComposeFrame(const TerminalCaps& caps, TerminalView& shown, const Sc
     const bool atOrigin = caps.moveTop == 0 && caps.moveLeft == 0;
     shown.row = atOrigin ? 0 : -1;
     shown.column = atOrigin ? 0 : -1;
+    // Without colours the cleared terminal shows what blanks in the plain pen show.
+    if (caps.colours == 0) {
+      shown.cells.fill(Cell{' ', 0x07});
+      shown.cellsKnown = true;
+    }
   }
   // Where the screen covers the whole terminal and a clear fills in the pen's colour, a clear in
   // the commonest blank may be shorter than the changes. (Not in direct colour: tmux, where

@@ -1,8 +1,8 @@
 // The presenter's core: from what the terminal shows now and what video memory holds, the bytes
-// that bring the terminal up to date. Only cells that changed are sent, in runs after one cursor
-// motion, the pen changed only where the attribute changes; the cursor is hidden while cells are
-// drawn and put back where video memory has it. No I/O: tests feed the bytes to a terminal
-// emulator.
+// that bring the terminal up to date. Only cells it would show otherwise are sent, in runs after
+// one cursor motion, the pen changed only where the attribute changes; the cursor is hidden while
+// cells are drawn and put back where video memory has it. No I/O: tests feed the bytes to a
+// terminal emulator.
 #pragma once
 
 #include <cstdint>

@@ -169,6 +169,44 @@ TEST(ComposeFrame, ACursorThatCannotBeHiddenIsParked) {
   EXPECT_EQ(shown.column, 0);
 }
 
+// A cell is sent when the terminal would show it otherwise: not for an attribute whose pen sends
+// the same bytes, nor, without colours, for a blank whose foreground's colour alone changed. The
+// clear of a terminal without colours leaves blanks in the plain pen, which are not sent again.
+TEST(ComposeFrame, CellsGoOnlyWhereTheTerminalWouldShowThemOtherwise) {
+  const struct {
+    const char* term;
+    Cell before;
+    Cell after;
+    bool sent;
+  } kCases[] = {
+      {"vt100", {' ', 0x07}, {' ', 0x01}, false},  // blank, grey to blue: no colours
+      {"vt100", {'A', 0x07}, {'A', 0x02}, false},  // the same pen, plain
+      {"vt100", {' ', 0x07}, {' ', 0x0F}, true},   // bold
+      {"vt100", {' ', 0x07}, {' ', 0x17}, true},   // reverse
+      {"vt100", {'A', 0x07}, {'B', 0x07}, true},
+      {"xterm", {'A', 0x78}, {'A', 0x7F}, false},  // white on light grey goes out as dark grey
+      {"xterm", {' ', 0x07}, {' ', 0x01}, true},   // a blank keeps its colours
+      {"xterm-256color", {'A', 0x78}, {'A', 0x7F}, true},
+      {"xterm-256color", {' ', 0x07}, {'\0', 0x07}, false},  // both blanks
+  };
+  for (const auto& [term, before, after, sent] : kCases) {
+    TerminalCaps caps = Load(term);
+    TerminalView shown;
+    ScreenCells cells = Blank();
+    const CursorState hidden{.row = 24, .column = 0, .visible = false};
+    cells[3 * 80 + 5] = before;
+    ComposeFrame(caps, shown, cells, hidden, {}, 0);
+    cells[3 * 80 + 5] = after;
+    EXPECT_EQ(!ComposeFrame(caps, shown, cells, hidden, {}, 0).empty(), sent)
+        << term << " " << int(before.ch) << "/" << int(before.attr) << " to " << int(after.ch)
+        << "/" << int(after.attr);
+  }
+  TerminalCaps vt100 = Load("vt100");
+  TerminalView shown;
+  EXPECT_EQ(ComposeFrame(vt100, shown, Blank(), {.row = 24, .column = 0, .visible = false}, {}, 0),
+            vt100.clear + vt100.Move(24, 0));
+}
+
 // On a larger terminal the screen stands in its middle: every cell goes where the motions aimed at
 // the centred origin put it, the cursor too, and no cell is taken for the terminal's corner.
 TEST(ComposeFrame, LargerTerminalShowsTheScreenCentred) {
