@@ -25,9 +25,17 @@ const termios* FoundTerminalModes();
 // Async-signal-safe; the thread and the handlers may both call it, the first one does it.
 void HandTerminalBack() noexcept;
 
-// Sends the hand-back's bytes ahead of the rest (a stop, which the shell may see at once), while
-// the terminal is ours; HandTerminalBack then sends them no more. Async-signal-safe.
-void SendHandBackBytes() noexcept;
+// The thread's own non-blocking descriptor of the terminal (-1: none), through which a SIGTSTP
+// handler sends the hand-back's bytes without waiting on a terminal that takes none.
+void SetHandBackDescriptor(int fd) noexcept;
+
+// Sends what is left of the hand-back's bytes ahead of the rest (a stop, which the shell may see
+// at once), while the terminal is ours, after a byte that cancels an escape sequence a cut frame
+// left open; HandTerminalBack then sends them no more. Waits while the terminal takes no bytes
+// unless at once: then only what it takes at once goes, through the descriptor of
+// SetHandBackDescriptor, and the rest is left for a later call. Only one caller sends at a time:
+// another one meanwhile sends nothing. Async-signal-safe.
+void SendHandBackBytes(bool atOnce = false) noexcept;
 
 // The thread sent the hand-back's bytes itself: HandTerminalBack sends them no more.
 // Async-signal-safe.
