@@ -260,7 +260,7 @@ bool SendToTerminal(Presenter& p, Questions& q, const std::string& bytes) {
 void TakeOver(Presenter& p, Questions& q) {
   if (!BeginTerminalWrite()) return;
   presenterFlags.stopNow.store(false);
-  presenterFlags.terminalTaken.store(true);
+  NoteTerminalTaken();
   if (p.ours) tcsetattr(kTerminalFd, TCSADRAIN, &*p.ours);
   std::string bytes = p.caps.takeOver;
   if (q.reading) bytes += p.caps.askPosition;

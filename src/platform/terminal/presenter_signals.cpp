@@ -196,13 +196,19 @@ void SendHandBackBytes(bool atOnce) noexcept {
 
 void NoteHandBackBytesSent() noexcept { handBackBytesSent.store(true); }
 
+void NoteTerminalTaken() noexcept {
+  handBackBytesSent.store(false);
+  handBackAt.store(kNotStarted);
+  presenterFlags.frameCut.store(false);
+  presenterFlags.terminalTaken.store(true);
+}
+
 void HandTerminalBack() noexcept {
   PresenterFlags& f = presenterFlags;
   if (!f.terminalTaken.exchange(false)) return;
-  const bool sent = handBackBytesSent.exchange(false);
-  std::size_t at = handBackAt.exchange(kNotStarted);
+  const bool sent = handBackBytesSent.load();
+  std::size_t at = handBackAt.load();
   if (at == kNotStarted) at = f.frameCut.load() ? 0 : 1;
-  f.frameCut.store(false);
   if (!TerminalInForeground()) return;
   if (!sent) WriteAll(kTerminalFd, handBack.withCancel + at, handBack.size + 1 - at);
   // The modes change once the bytes are out, and only while the terminal is still ours, looked at

@@ -18,6 +18,10 @@ bool PrepareHandBack(const std::string& bytes);
 // The terminal's modes as PrepareHandBack found them; nullptr when it could read none.
 const termios* FoundTerminalModes();
 
+// The thread has taken the terminal (our modes and screen are going on it): the next hand-back
+// sends its bytes anew. Called before the take-over's bytes are written.
+void NoteTerminalTaken() noexcept;
+
 // Hands the terminal back as PrepareHandBack found it (the bytes, unless SendHandBackBytes sent
 // them, then, once they are out, the modes, dropping what is left of its input: typed keys and
 // late answers), if we have it. When another process group has the terminal (the shell, once a
@@ -37,8 +41,8 @@ void SetHandBackDescriptor(int fd) noexcept;
 // another one meanwhile sends nothing. Async-signal-safe.
 void SendHandBackBytes(bool atOnce = false) noexcept;
 
-// The thread sent the hand-back's bytes itself: HandTerminalBack sends them no more.
-// Async-signal-safe.
+// The thread sent the hand-back's bytes itself: HandTerminalBack sends them no more, until the
+// terminal is taken again. Async-signal-safe.
 void NoteHandBackBytesSent() noexcept;
 
 // True when no other process group has the terminal. Async-signal-safe.
