@@ -460,15 +460,17 @@ class Stops:
         its prompt as the last line, with nothing of the run screen; "over" when, for a wrapper
         or sh -c, the shell was first and they stand on the run screen; else None."""
         tmux = self.shell.tmux
-        if self.since_stop() is None or not self.shell.prompt_shown():
+        if self.since_stop() is None:
             return None
         rows = tmux.rows()
         stopped = [i for i, row in enumerate(rows) if "Stopped" in row]
         if not stopped:
             return None
         if not tmux.alternate_on():
-            return None if any(RUN_SCREEN.search(row) for row in rows) else "main"
-        return "over" if self.launcher != "direct" else None
+            return ("main" if self.shell.prompt_shown()
+                    and not any(RUN_SCREEN.search(row) for row in rows) else None)
+        prompt = any(row.startswith("$") for row in rows[stopped[-1] + 1:])
+        return "over" if self.launcher != "direct" and prompt else None
 
     def check_shell_terminal(self, moment):
         """The shell has the terminal as it set it: telvo stopped, the shell's process group in

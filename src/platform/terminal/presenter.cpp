@@ -22,7 +22,10 @@
 // - SIGQUIT, the crash signals and the other signals that end the program by default hand it
 //   back from the handler with bytes computed at start and tcsetattr, then let the signal take
 //   its previous course. A frame the thread is writing at that moment is let finish first.
-// - SIGTSTP hands it back (through the thread, woken at once) before the process stops; SIGCONT
+// - SIGTSTP hands it back before the process stops: the handler sends the bytes that leave the
+//   screen itself, at once, unless the thread is inside a write (then the thread sends them as
+//   it returns), and no more of the thread's frame goes (a frame cut short is cancelled first);
+//   the thread, woken at once, takes the answers due and puts the modes back. SIGCONT
 //   takes it again and redraws, once the process is in the foreground. The thread also sees a
 //   SIGTSTP the main thread holds off while the base is locked, and hands back at once, before
 //   the shell takes the terminal; the process stops once the lock is released. Once the shell
@@ -369,6 +372,10 @@ void HandBack(Presenter& p, Questions& q, bool quick) {
   if (quick) {
     presenterFlags.stopNow.store(true);  // nothing more of the thread's own goes
     SendHandBackBytes();
+  }
+  if (TakeOutputDropped()) {  // the questions dropped with it are answered never
+    ForgetQuestions(q.link);
+    q.frameWaiting = false;
   }
   TakeAnswersDue(p, q);
   // Through the thread's own descriptor, which lets go of a terminal that takes no bytes.

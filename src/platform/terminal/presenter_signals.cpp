@@ -54,6 +54,7 @@ constexpr std::size_t kNotStarted = ~std::size_t{0};
 std::atomic<std::size_t> handBackAt{kNotStarted};
 std::atomic<bool> handBackSending{false};
 std::atomic<int> handBackFd{-1};
+std::atomic<bool> outputDropped{false};  // a stop dropped output the terminal had not taken
 static_assert(std::atomic<std::size_t>::is_always_lock_free &&
               std::atomic<int>::is_always_lock_free);
 std::array<struct sigaction, NSIG> previousActions{};
@@ -179,6 +180,13 @@ void SendHandBackBytes(bool atOnce) noexcept {
   if (at == kNotStarted) at = presenterFlags.frameCut.load() ? 0 : 1;
   const int fd = atOnce ? handBackFd.load() : kTerminalFd;
   if (presenterFlags.terminalTaken.load() && TerminalInForeground() && fd >= 0) {
+    if (atOnce && at != end && handBackAt.load() == kNotStarted) {
+      // What the terminal has not taken yet is dropped: frames nobody will see, and questions
+      // whose answers would come once the shell has the terminal and echoes its input.
+      tcflush(kTerminalFd, TCOFLUSH);
+      outputDropped.store(true);
+      at = 0;  // a sequence may be cut
+    }
     if (!atOnce) {
       if (WriteAll(fd, handBack.withCancel + at, end - at)) at = end;
     } else {
@@ -193,6 +201,8 @@ void SendHandBackBytes(bool atOnce) noexcept {
   handBackSending.store(false);
   errno = savedErrno;
 }
+
+bool TakeOutputDropped() noexcept { return outputDropped.exchange(false); }
 
 void NoteHandBackBytesSent() noexcept { handBackBytesSent.store(true); }
 
