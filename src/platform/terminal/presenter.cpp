@@ -373,10 +373,6 @@ void HandBack(Presenter& p, Questions& q, bool quick) {
     presenterFlags.stopNow.store(true);  // nothing more of the thread's own goes
     SendHandBackBytes();
   }
-  if (TakeOutputDropped()) {  // the questions dropped with it are answered never
-    ForgetQuestions(q.link);
-    q.frameWaiting = false;
-  }
   TakeAnswersDue(p, q);
   // Through the thread's own descriptor, which lets go of a terminal that takes no bytes.
   if (presenterFlags.terminalTaken.load() && InForeground() && p.out >= 0 &&

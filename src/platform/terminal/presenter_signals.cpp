@@ -54,7 +54,6 @@ constexpr std::size_t kNotStarted = ~std::size_t{0};
 std::atomic<std::size_t> handBackAt{kNotStarted};
 std::atomic<bool> handBackSending{false};
 std::atomic<int> handBackFd{-1};
-std::atomic<bool> outputDropped{false};  // a stop dropped output the terminal had not taken
 static_assert(std::atomic<std::size_t>::is_always_lock_free &&
               std::atomic<int>::is_always_lock_free);
 std::array<struct sigaction, NSIG> previousActions{};
@@ -177,14 +176,16 @@ void SendHandBackBytes(bool atOnce) noexcept {
   const int savedErrno = errno;
   const std::size_t end = handBack.size + 1;
   std::size_t at = handBackAt.load();
-  if (at == kNotStarted) at = presenterFlags.frameCut.load() ? 0 : 1;
+  const bool first = at == kNotStarted;
+  if (first) at = presenterFlags.frameCut.load() ? 0 : 1;
   const int fd = atOnce ? handBackFd.load() : kTerminalFd;
   if (presenterFlags.terminalTaken.load() && TerminalInForeground() && fd >= 0) {
-    if (atOnce && at != end && handBackAt.load() == kNotStarted) {
-      // What the terminal has not taken yet is dropped: frames nobody will see, and questions
-      // whose answers would come once the shell has the terminal and echoes its input.
+    if (atOnce && first && getpgrp() != getpid()) {
+      // A launcher of our process group (a wrapper, sh -c) stops with us, and its shell takes
+      // the terminal at once: what the terminal has not taken yet of the thread's output is
+      // dropped, so the bytes reach it ahead of the shell's. The answers to the questions dropped
+      // never come; the thread waits for them no longer than for any other.
       tcflush(kTerminalFd, TCOFLUSH);
-      outputDropped.store(true);
       at = 0;  // a sequence may be cut
     }
     if (!atOnce) {
@@ -201,8 +202,6 @@ void SendHandBackBytes(bool atOnce) noexcept {
   handBackSending.store(false);
   errno = savedErrno;
 }
-
-bool TakeOutputDropped() noexcept { return outputDropped.exchange(false); }
 
 void NoteHandBackBytesSent() noexcept { handBackBytesSent.store(true); }
 

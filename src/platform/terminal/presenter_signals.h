@@ -35,16 +35,13 @@ void SetHandBackDescriptor(int fd) noexcept;
 
 // Sends what is left of the hand-back's bytes ahead of the rest (a stop, which the shell may see
 // at once), while the terminal is ours, after a byte that cancels an escape sequence a cut frame
-// left open; at once, what the terminal has not taken of the output is dropped first;
-// HandTerminalBack then sends them no more. Waits while the terminal takes no bytes unless at once:
-// then only what it takes at once goes, through the descriptor of SetHandBackDescriptor, and the
-// rest is left for a later call. Only one caller sends at a time: another one meanwhile sends
-// nothing. Async-signal-safe.
+// left open; HandTerminalBack then sends them no more. Waits while the terminal takes no bytes,
+// unless at once: then only what it takes at once goes, through the descriptor of
+// SetHandBackDescriptor, and the rest is left for a later call; under a launcher of our process
+// group (whose shell takes the terminal as soon as the launcher stops) what the terminal has not
+// taken yet of the output is dropped first. Only one caller sends at a time: another one
+// meanwhile sends nothing. Async-signal-safe.
 void SendHandBackBytes(bool atOnce = false) noexcept;
-
-// True once after SendHandBackBytes at once dropped what the terminal had not taken of the
-// thread's output: the questions on their way may never be answered.
-bool TakeOutputDropped() noexcept;
 
 // The thread sent the hand-back's bytes itself: HandTerminalBack sends them no more, until the
 // terminal is taken again. Async-signal-safe.
