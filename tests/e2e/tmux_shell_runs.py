@@ -26,10 +26,14 @@ TERM=xterm-256color), on a fresh sample host with the date set by faketime (a Mo
      sync_gate.cpp: the stop takes effect once the test opens the gate, and meanwhile the run
      has handed the terminal back and draws nothing), during the requests, in the pause after
      them, in the closing banner and in the closing wipes. After each stop the shell's Stopped
-     line and prompt stand on the main screen with nothing of the run over them, the terminal
-     has the shell's line editor's modes (-icanon -echo) and a line typed shows once; after fg
-     the run goes on with its screen, and ends 0 with both messages written. Two spreads of the
-     moments ("early", "late") for each launcher.
+     line and prompt stand on the main screen with nothing of the run over them, nothing of the
+     run is written after the Stopped line (read from the pane's output), the terminal has the
+     shell's line editor's modes (-icanon -echo) and a line typed shows once; after fg the run
+     goes on with its screen, and ends 0 with both messages written. A launcher's shell takes
+     the terminal as soon as the launcher stops, in a race with the run's hand-back: a stop at
+     which the shell was first (its prompt on the run screen, nothing of the run written after
+     it) is allowed for the wrapper and sh -c, and counted. Two spreads of the moments ("early",
+     "late") for each launcher.
 
 Every wait polls the pane or the process with a deadline; a wait that runs out fails the
 scenario, naming the step that hung and showing the pane and telvo's state. Each scenario runs
