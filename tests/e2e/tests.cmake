@@ -27,7 +27,8 @@ set(TELVO_RUN_ARGS $<TARGET_FILE:telvo> ${CMAKE_SOURCE_DIR} ${TELVO_FAKETIME_LIB
 # The run screen's scenarios on a terminal of its size.
 telvo_scenario_tests(run_screen_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_run_screen.py ${TELVO_RUN_ARGS})
 # Runs typed into an interactive shell: Ctrl-Z and fg, keys typed during a run, terminal sizes.
-telvo_scenario_tests(shell_run_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_shell_runs.py ${TELVO_RUN_ARGS})
+telvo_scenario_tests(shell_run_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_shell_runs.py ${TELVO_RUN_ARGS}
+                     $<TARGET_FILE:telvo_sync_gate>)
 
 # A slow line: the screen's timing on a terminal paced at 20 KB/s against one at full speed; and
 # vt100's bytes without padding.

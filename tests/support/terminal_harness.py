@@ -364,11 +364,13 @@ class TmuxError(SystemExit):
 class Tmux:
     """A tmux server on a private socket (-L, no configuration file, UTF-8) holding one session:
     one pane to run a program in, to type into and to read back. Every session gets a server
-    of its own, so no test meets a server that is still going away, and sessions of tests that
-    run side by side never meet."""
+    of its own, so no test meets a server that is still going away or that an earlier run left,
+    and sessions of tests that run side by side never meet."""
 
     def __init__(self, prefix="telvo-test"):
-        self.socket = "%s-%d-%d" % (prefix, os.getpid(), next(_sockets))
+        # A random part too: a server another run left behind under a process id used again
+        # is never met.
+        self.socket = "%s-%d-%d-%s" % (prefix, os.getpid(), next(_sockets), os.urandom(4).hex())
         self.target = "t"
 
     def __call__(self, *args):

@@ -21,3 +21,12 @@ function(telvo_scenario_tests prefix script)
     set_tests_properties(${prefix}_${scenario} PROPERTIES TIMEOUT 120)
   endforeach()
 endfunction()
+
+# The gate on a run's first fdatasync (sync_gate.cpp), preloaded by the shell scripts' runs to
+# hold a run inside the message base's lock. Built without sanitizers: it is loaded into the
+# program before any sanitizer runtime.
+add_library(telvo_sync_gate MODULE ${CMAKE_CURRENT_LIST_DIR}/sync_gate.cpp)
+target_compile_options(telvo_sync_gate PRIVATE -fno-sanitize=all)
+target_link_options(telvo_sync_gate PRIVATE -fno-sanitize=all)
+target_link_libraries(telvo_sync_gate PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(telvo_tests telvo_sync_gate)

@@ -22,7 +22,10 @@
 // - SIGQUIT, the crash signals and the other signals that end the program by default hand it
 //   back from the handler with bytes computed at start and tcsetattr, then let the signal take
 //   its previous course. A frame the thread is writing at that moment is let finish first.
-// - SIGTSTP hands it back (through the thread, woken at once) before the process stops; SIGCONT
+// - SIGTSTP hands it back before the process stops: the handler sends the bytes that leave the
+//   screen itself, at once, unless the thread is inside a write (then the thread sends them as
+//   it returns), and no more of the thread's frame goes (a frame cut short is cancelled first);
+//   the thread, woken at once, takes the answers due and puts the modes back. SIGCONT
 //   takes it again and redraws, once the process is in the foreground. The thread also sees a
 //   SIGTSTP the main thread holds off while the base is locked, and hands back at once, before
 //   the shell takes the terminal; the process stops once the lock is released. Once the shell
@@ -98,6 +101,7 @@ struct Presenter {
   std::atomic<std::uint64_t> generationShown{0};
   int shownPipe[2] = {-1, -1};
   int out = -1;                    // the thread's own, non-blocking descriptor of the terminal
+  int stops = -1;                  // readable while a SIGTSTP waits for the main thread
   std::uint64_t bellsAtStart = 0;  // rings counted before the start: the rest all sound
   TerminalCaps caps;
   std::optional<termios> ours;           // the modes we run the terminal in, when it has modes
@@ -202,10 +206,29 @@ void DropHeldOutput(Questions& q) {
   q.frameWaiting = false;
 }
 
+// One write call of the thread's to the terminal, unless a stop is handing it back (stopping
+// then, and nothing written). The thread marks the call before it looks at stopNow, the SIGTSTP
+// handler sets stopNow before it looks at the mark: one of the two sees the other. A frame that
+// goes only in part is marked cut until its rest has gone.
+ssize_t WriteUnlessStopping(int fd, const char* bytes, std::size_t size, std::size_t sentBefore,
+                            bool& stopping) {
+  PresenterFlags& f = presenterFlags;
+  f.inWriteCall.store(true);
+  stopping = f.stopNow.load();
+  const ssize_t wrote = stopping ? 0 : write(fd, bytes, size);
+  const std::size_t went = wrote > 0 ? static_cast<std::size_t>(wrote) : 0;
+  if (!stopping) f.frameCut.store(sentBefore + went > 0 && went < size);
+  f.inWriteCall.store(false);
+  return wrote;
+}
+
 // Writes bytes to the terminal, waiting while it takes none; false when they did not all go (an
-// error, or the thread let go of a terminal that took no bytes: the rest dropped).
+// error, a stop handing the terminal back, or the thread let go of a terminal that took no bytes:
+// the rest dropped). A SIGTSTP the main thread holds off ends a wait for the terminal at once.
 bool SendToTerminal(Presenter& p, Questions& q, const std::string& bytes) {
+  bool stopping = false;
   if (p.out < 0) {
+    if (presenterFlags.stopNow.load()) return false;
     const bool whole = WriteAll(kTerminalFd, bytes.data(), bytes.size());
     if (whole) NoteWritten(q.link, bytes.size(), Clock::now());
     return whole;
@@ -213,7 +236,9 @@ bool SendToTerminal(Presenter& p, Questions& q, const std::string& bytes) {
   std::size_t done = 0;
   auto progress = Clock::now();
   while (done < bytes.size()) {
-    const ssize_t wrote = write(p.out, bytes.data() + done, bytes.size() - done);
+    const ssize_t wrote =
+        WriteUnlessStopping(p.out, bytes.data() + done, bytes.size() - done, done, stopping);
+    if (stopping) return false;
     if (wrote > 0) {
       done += static_cast<std::size_t>(wrote);
       progress = Clock::now();
@@ -226,8 +251,10 @@ bool SendToTerminal(Presenter& p, Questions& q, const std::string& bytes) {
       DropHeldOutput(q);
       return false;
     }
-    pollfd room{p.out, POLLOUT, 0};
-    poll(&room, 1, static_cast<int>(kHeldLook.count()));
+    // The rest of a frame cut short by a held SIGTSTP is dropped: the thread's loop hands back.
+    pollfd room[2] = {{p.out, POLLOUT, 0}, {p.stops, POLLIN, 0}};
+    if (poll(room, 2, static_cast<int>(kHeldLook.count())) > 0 && room[1].revents != 0)
+      return false;
   }
   return true;
 }
@@ -235,7 +262,8 @@ bool SendToTerminal(Presenter& p, Questions& q, const std::string& bytes) {
 // Takes the terminal, and asks it the first question: its answer says it answers.
 void TakeOver(Presenter& p, Questions& q) {
   if (!BeginTerminalWrite()) return;
-  presenterFlags.terminalTaken.store(true);
+  presenterFlags.stopNow.store(false);
+  NoteTerminalTaken();
   if (p.ours) tcsetattr(kTerminalFd, TCSADRAIN, &*p.ours);
   std::string bytes = p.caps.takeOver;
   if (q.reading) bytes += p.caps.askPosition;
@@ -341,7 +369,10 @@ void TakeAnswersDue(Presenter& p, Questions& q) {
 // of the terminal's input, typed keys too, is dropped. For a stop (quick) the hand-back's bytes go
 // first, before the shell takes the terminal, and the answers are taken after.
 void HandBack(Presenter& p, Questions& q, bool quick) {
-  if (quick) SendHandBackBytes();
+  if (quick) {
+    presenterFlags.stopNow.store(true);  // nothing more of the thread's own goes
+    SendHandBackBytes();
+  }
   TakeAnswersDue(p, q);
   // Through the thread's own descriptor, which lets go of a terminal that takes no bytes.
   if (presenterFlags.terminalTaken.load() && InForeground() && p.out >= 0 &&
@@ -391,7 +422,8 @@ void PresenterLoop(Presenter& p) noexcept {
   sigset_t suspendSet;
   sigemptyset(&suspendSet);
   sigaddset(&suspendSet, SIGTSTP);
-  const int stops = signalfd(-1, &suspendSet, SFD_NONBLOCK | SFD_CLOEXEC);
+  p.stops = signalfd(-1, &suspendSet, SFD_NONBLOCK | SFD_CLOEXEC);
+  const int stops = p.stops;
   TerminalView shown;
   shown.bellsSent = p.bellsAtStart;
   TerminalSize size = PlaceScreen(p);
@@ -459,6 +491,7 @@ void PresenterLoop(Presenter& p) noexcept {
     stopPending = AwaitNext(p, questions, drawing, drawing ? stops : -1, until);
   }
   HandBack(p, questions, false);
+  p.stops = -1;
   if (stops >= 0) close(stops);
 }
 
@@ -480,6 +513,7 @@ bool StartPresenter() {
   if (!OpenPresenterWake()) return false;
   if (p.out >= 0) close(p.out);
   p.out = OpenOwnDescriptor();  // the terminal of this start: standard output may have changed
+  SetHandBackDescriptor(p.out);
 
   p.ours.reset();
   if (const termios* found = FoundTerminalModes()) {
@@ -496,6 +530,7 @@ bool StartPresenter() {
   f.resizeRequested.store(false);
   f.resumeRequested.store(false);
   f.endingNow.store(false);
+  f.stopNow.store(false);
   p.tooSmall.reset();
   // Rings from now on reach the terminal, those of the very first frame included.
   p.bellsAtStart = ConsoleBellRings();
@@ -525,6 +560,7 @@ void StopPresenter() {
       WakePresenter();
       p.thread.join();
       f.running.store(false);
+      SetHandBackDescriptor(-1);
       if (p.out >= 0) close(p.out);
       p.out = -1;
       RestorePresenterHandlers();

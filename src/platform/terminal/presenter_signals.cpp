@@ -35,15 +35,27 @@ constexpr auto kHandledSignals = [] {
 }();
 static_assert(std::ranges::all_of(kHandledSignals, [](int sig) { return sig > 0 && sig < NSIG; }));
 
-// Read by signal handlers: plain data filled before any handler is installed.
+// CAN: ends an escape sequence a cut frame left open (in ground state terminals ignore it).
+constexpr char kCancel = '\x18';
+
+// Read by signal handlers: plain data filled before any handler is installed. The bytes follow
+// the cancel byte, which goes only after a cut frame.
 struct HandBackBytes {
-  char bytes[512];
-  std::size_t size = 0;
+  char withCancel[513];
+  std::size_t size = 0;  // of the bytes after the cancel byte
   termios saved{};
   bool haveTermios = false;
 };
 HandBackBytes handBack;
 std::atomic<bool> handBackBytesSent{false};  // SendHandBackBytes sent them for this hand-back
+// Where in withCancel the bytes still to send start (kNotStarted: none sent yet), and whether a
+// caller of SendHandBackBytes is sending them.
+constexpr std::size_t kNotStarted = ~std::size_t{0};
+std::atomic<std::size_t> handBackAt{kNotStarted};
+std::atomic<bool> handBackSending{false};
+std::atomic<int> handBackFd{-1};
+static_assert(std::atomic<std::size_t>::is_always_lock_free &&
+              std::atomic<int>::is_always_lock_free);
 std::array<struct sigaction, NSIG> previousActions{};
 int ackPipe[2] = {-1, -1};  // the thread's answer to a suspend request
 
@@ -58,6 +70,11 @@ void OnSuspend(int) {
     char ack;
     while (read(ackPipe[0], &ack, 1) == 1) {  // an answer that came too late last time
     }
+    // No more of the thread's frame goes; the bytes go from here at once unless the thread is in
+    // a write (then it sends them as that returns): a wrapper's shell takes the terminal as soon
+    // as the wrapper stops, and draws its prompt on whatever screen is up then.
+    f.stopNow.store(true);
+    if (!f.inWriteCall.load()) SendHandBackBytes(true);
     f.suspendRequested.store(true);
     WakePresenter();
     // The thread hands back at once, then takes the answers still due off the input, however
@@ -137,8 +154,9 @@ void OnFatal(int sig, siginfo_t* info, void*) {
 
 bool PrepareHandBack(const std::string& bytes) {
   if (ackPipe[0] < 0 && pipe2(ackPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  if (bytes.size() > sizeof handBack.bytes) return false;
-  std::memcpy(handBack.bytes, bytes.data(), bytes.size());
+  if (bytes.size() + 1 > sizeof handBack.withCancel) return false;
+  handBack.withCancel[0] = kCancel;
+  std::memcpy(handBack.withCancel + 1, bytes.data(), bytes.size());
   handBack.size = bytes.size();
   handBack.haveTermios = tcgetattr(kTerminalFd, &handBack.saved) == 0;
   return true;
@@ -151,27 +169,64 @@ bool TerminalInForeground() noexcept {
   return group < 0 || group == getpgrp();
 }
 
-void SendHandBackBytes() noexcept {
-  if (!presenterFlags.terminalTaken.load() || !TerminalInForeground()) return;
-  if (!handBackBytesSent.exchange(true)) WriteAll(kTerminalFd, handBack.bytes, handBack.size);
+void SetHandBackDescriptor(int fd) noexcept { handBackFd.store(fd); }
+
+void SendHandBackBytes(bool atOnce) noexcept {
+  if (handBackBytesSent.load() || handBackSending.exchange(true)) return;
+  const int savedErrno = errno;
+  const std::size_t end = handBack.size + 1;
+  std::size_t at = handBackAt.load();
+  const bool first = at == kNotStarted;
+  if (first) at = presenterFlags.frameCut.load() ? 0 : 1;
+  const int fd = atOnce ? handBackFd.load() : kTerminalFd;
+  if (presenterFlags.terminalTaken.load() && TerminalInForeground() && fd >= 0) {
+    if (atOnce && first && getpgrp() != getpid()) {
+      // A launcher of our process group (a wrapper, sh -c) stops with us, and its shell takes
+      // the terminal at once: what the terminal has not taken yet of the thread's output is
+      // dropped, so the bytes reach it ahead of the shell's. The answers to the questions dropped
+      // never come; the thread waits for them no longer than for any other.
+      tcflush(kTerminalFd, TCOFLUSH);
+      at = 0;  // a sequence may be cut
+    }
+    if (!atOnce) {
+      if (WriteAll(fd, handBack.withCancel + at, end - at)) at = end;
+    } else {
+      ssize_t wrote;
+      while (at < end && ((wrote = write(fd, handBack.withCancel + at, end - at)) > 0 ||
+                          (wrote < 0 && errno == EINTR)))
+        at += static_cast<std::size_t>(std::max<ssize_t>(wrote, 0));
+    }
+    handBackAt.store(at);
+    if (at == end) handBackBytesSent.store(true);
+  }
+  handBackSending.store(false);
+  errno = savedErrno;
 }
 
 void NoteHandBackBytesSent() noexcept { handBackBytesSent.store(true); }
 
+void NoteTerminalTaken() noexcept {
+  handBackBytesSent.store(false);
+  handBackAt.store(kNotStarted);
+  presenterFlags.frameCut.store(false);
+  presenterFlags.terminalTaken.store(true);
+}
+
 void HandTerminalBack() noexcept {
-  if (!presenterFlags.terminalTaken.exchange(false)) return;
-  const bool sent = handBackBytesSent.exchange(false);
+  PresenterFlags& f = presenterFlags;
+  if (!f.terminalTaken.exchange(false)) return;
+  const bool sent = handBackBytesSent.load();
+  std::size_t at = handBackAt.load();
+  if (at == kNotStarted) at = f.frameCut.load() ? 0 : 1;
   if (!TerminalInForeground()) return;
-  if (!sent) WriteAll(kTerminalFd, handBack.bytes, handBack.size);
-  // The modes change once the bytes are out, and only while the terminal is still ours: a shell
-  // that took it meanwhile has set its own.
+  if (!sent) WriteAll(kTerminalFd, handBack.withCancel + at, handBack.size + 1 - at);
+  // The modes change once the bytes are out, and only while the terminal is still ours, looked at
+  // right before: a shell that took it meanwhile has set its own, and its input is its own.
   tcdrain(kTerminalFd);
   if (!TerminalInForeground()) return;
+  if (handBack.haveTermios) tcsetattr(kTerminalFd, TCSANOW, &handBack.saved);
   // Keys typed while the screen was up are dropped: the run reads none, and the shell must not.
-  if (handBack.haveTermios)
-    tcsetattr(kTerminalFd, TCSAFLUSH, &handBack.saved);
-  else
-    tcflush(kTerminalFd, TCIFLUSH);
+  if (TerminalInForeground()) tcflush(kTerminalFd, TCIFLUSH);
 }
 
 void AnswerSuspend() noexcept {

@@ -18,6 +18,10 @@ bool PrepareHandBack(const std::string& bytes);
 // The terminal's modes as PrepareHandBack found them; nullptr when it could read none.
 const termios* FoundTerminalModes();
 
+// The thread has taken the terminal (our modes and screen are going on it): the next hand-back
+// sends its bytes anew. Called before the take-over's bytes are written.
+void NoteTerminalTaken() noexcept;
+
 // Hands the terminal back as PrepareHandBack found it (the bytes, unless SendHandBackBytes sent
 // them, then, once they are out, the modes, dropping what is left of its input: typed keys and
 // late answers), if we have it. When another process group has the terminal (the shell, once a
@@ -25,12 +29,22 @@ const termios* FoundTerminalModes();
 // Async-signal-safe; the thread and the handlers may both call it, the first one does it.
 void HandTerminalBack() noexcept;
 
-// Sends the hand-back's bytes ahead of the rest (a stop, which the shell may see at once), while
-// the terminal is ours; HandTerminalBack then sends them no more. Async-signal-safe.
-void SendHandBackBytes() noexcept;
+// The thread's own non-blocking descriptor of the terminal (-1: none), through which a SIGTSTP
+// handler sends the hand-back's bytes without waiting on a terminal that takes none.
+void SetHandBackDescriptor(int fd) noexcept;
 
-// The thread sent the hand-back's bytes itself: HandTerminalBack sends them no more.
-// Async-signal-safe.
+// Sends what is left of the hand-back's bytes ahead of the rest (a stop, which the shell may see
+// at once), while the terminal is ours, after a byte that cancels an escape sequence a cut frame
+// left open; HandTerminalBack then sends them no more. Waits while the terminal takes no bytes,
+// unless at once: then only what it takes at once goes, through the descriptor of
+// SetHandBackDescriptor, and the rest is left for a later call; under a launcher of our process
+// group (whose shell takes the terminal as soon as the launcher stops) what the terminal has not
+// taken yet of the output is dropped first. Only one caller sends at a time: another one
+// meanwhile sends nothing. Async-signal-safe.
+void SendHandBackBytes(bool atOnce = false) noexcept;
+
+// The thread sent the hand-back's bytes itself: HandTerminalBack sends them no more, until the
+// terminal is taken again. Async-signal-safe.
 void NoteHandBackBytesSent() noexcept;
 
 // True when no other process group has the terminal. Async-signal-safe.

@@ -27,6 +27,14 @@ struct PresenterFlags {
   std::atomic<bool> endingNow{false};
   // The thread is between its look at endingNow and the end of a write to the terminal.
   std::atomic<bool> threadWriting{false};
+  // A stop is handing the terminal back: the thread writes nothing more of its own until it
+  // takes the terminal again.
+  std::atomic<bool> stopNow{false};
+  // The thread is inside one write call to the terminal: the SIGTSTP handler leaves the
+  // hand-back's bytes to the thread, which looks at stopNow once the call returns.
+  std::atomic<bool> inWriteCall{false};
+  // Part of a frame is on its way and the rest not: the hand-back cancels the sequence cut short.
+  std::atomic<bool> frameCut{false};
   std::atomic<pid_t> threadId{0};  // the presenter thread's, once it runs
 };
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
