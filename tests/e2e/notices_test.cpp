@@ -435,6 +435,26 @@ INSTANTIATE_TEST_SUITE_P(Areas, DryRunAsAnotherUser, ::testing::ValuesIn(AccessC
                            return param.param.name;
                          });
 
+// A list file of exactly 25 lines uses them all: nothing is said of lines not used, while a 26th
+// line is named.
+TEST(ListFileLines, TwentyFiveAreAllUsedAndATwentySixthIsNamed) {
+  ASSERT_FALSE(FaketimeLibrary().empty()) << "libfaketimeMT.so.1 not found";
+  for (const int lines : {25, 26}) {
+    SampleHost host;
+    std::vector<std::string> list(static_cast<std::size_t>(lines), "");
+    list[0] = "123/045";
+    list.back() = "234/567";
+    host.Write("TELVO/FULL.LST", CrLfLines(list));
+    const RunResult result = RunProgram(TELVO_BINARY, {"NOW", "/N:FULL.LST"},
+                                        host.Environment(kMonday), host.scratch.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("not used") != std::string::npos, lines == 26) << result.err;
+    if (lines == 26) {
+      EXPECT_NE(result.err.find("1 line after line 25 not used"), std::string::npos) << result.err;
+    }
+  }
+}
+
 // With standard output and standard error in one file (">>log 2>&1", the systemd journal), each
 // notice stands once, after its request's line (the unused list lines once, at the end); with two
 // files the plain output keeps its copy.

@@ -221,6 +221,10 @@ TEST(MessageBaseFaults, StopWithoutWriting) {
       {"last number 32767", ControlFile(2, 32767),
        "Message base full: message number 32767 reached"},
       {"last number below 0", ControlFile(1, -3), "Bad message number -3 in the last record"},
+      // The next number, 48, would be taken twice.
+      {"last two numbers equal", ControlFile(5, 47) + test::HostRecord(47),
+       "Message base refused: the last record of MESSAGE.CTL holds message 47, not above the 47 "
+       "of the record before it (telvo --check reports the whole base)"},
   };
   for (const FaultCase& c : cases) {
     HostFiles host;
