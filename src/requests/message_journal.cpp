@@ -286,6 +286,7 @@ JournalStanding JudgeJournal(const std::string& journalPath, const JournalPlan& 
   UpdateFile journal(journalPath, Access::kRead);
   const off_t headerLength = kFixedHeader + static_cast<off_t>(plan.overwritten.size());
   const off_t length = file.openedLength();
+  standing.messageFileLength = length;
   const off_t textEnd = plan.appendAt + plan.textLength;
   const off_t shortest = std::min(plan.messageLength, textEnd);
   const off_t longest = std::max(plan.messageLength, textEnd);

@@ -115,6 +115,8 @@ struct JournalStanding {
   // journal's, with the file ending where the text ends. Its run died between its record and its
   // commit: the message is finished, not rolled back (the host may have read it already).
   bool messageWhole = false;
+  // The message file's length as it was judged; -1 when there is none.
+  off_t messageFileLength = -1;
 };
 
 // Judges the files against a whole journal: MESSAGE.CTL at controlPath no shorter than before and

@@ -188,10 +188,7 @@ std::optional<LeftMessage> TakeBackLeftMessage(RecordFile& control, const std::s
   }
   message.record = control.lockedLength() > message.plan.controlLength;
   message.finished = standing.messageWhole;
-  if (KindOfName(message.messagePath) == NameKind::kRegular) {
-    UpdateFile file(message.messagePath, Access::kRead);
-    message.textBytes = std::max<off_t>(0, file.openedLength() - message.plan.appendAt);
-  }
+  message.textBytes = std::max<off_t>(0, standing.messageFileLength - message.plan.appendAt);
   if (dryRun) return message;
   if (message.finished) {
     FinishMessage(*opened, message.plan, control, message.messagePath);
