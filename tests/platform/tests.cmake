@@ -1,6 +1,7 @@
 # Tests of src/platform, one file per source file, in the folders of src/platform.
 target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/files/dos_path_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/files/file_probe_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/own_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/record_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/text_file_test.cpp

@@ -119,12 +119,6 @@ void SetTextColours(int foreground, int background) {
   m.printAttr = attr;
 }
 
-std::uint8_t PrintAttribute() {
-  VideoMemory& m = Memory();
-  std::lock_guard lock(m.mutex);
-  return m.printAttr;
-}
-
 // Text that would run past the last cell of the screen is dropped: printing never scrolls. The
 // cursor then rests on the last cell.
 void PrintAtCursor(const std::string& text) {
@@ -162,14 +156,6 @@ VideoSnapshot SnapshotVideo() {
   VideoMemory& m = Memory();
   std::lock_guard lock(m.mutex);
   return VideoSnapshot{m.cells, m.cursor, m.generation};
-}
-
-void ResetVideo() {
-  Modify([](VideoMemory& m) {
-    m.cells.fill(Cell{});
-    m.cursor = CursorState{};
-    m.printAttr = 0x07;
-  });
 }
 
 }  // namespace telvo
