@@ -16,6 +16,7 @@ target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_colours_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_frame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/transcript_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/utf8_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/video_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time/local_time_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time/pause_test.cpp)
