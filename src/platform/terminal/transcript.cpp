@@ -12,7 +12,7 @@
 
 #include "platform/process/fd_write.h"
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/presenter.h"
+#include "platform/terminal/screen_presence.h"
 #include "platform/terminal/utf8.h"
 
 namespace telvo {

@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "platform/terminal/console_bell.h"
-#include "platform/terminal/presenter.h"
 #include "platform/terminal/presenter_wake.h"
 
 namespace telvo {
@@ -141,11 +140,6 @@ void ClearScreen() {
     m.cursor.row = 0;
     m.cursor.column = 0;
   });
-}
-
-void WaitForRetrace() {
-  // An animation step waits no longer than this for a terminal that takes no bytes.
-  WaitForScreenShown(std::chrono::milliseconds(100));
 }
 
 void ConsoleBell() {

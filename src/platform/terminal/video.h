@@ -68,10 +68,6 @@ void PrintAtCursor(const std::string& text);
 void ClearScreen();
 // The console bell (character 7 to the console).
 void ConsoleBell();
-// Waits, as a PC program waits for the vertical retrace between two steps of an animation, until
-// the screen shows what video memory holds now: at most about a frame, never more than 100 ms, and
-// not at all without a screen.
-void WaitForRetrace();
 
 // A consistent copy of all cells, the cursor, and a counter that changes on every write.
 struct VideoSnapshot {

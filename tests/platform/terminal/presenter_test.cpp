@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/terminal/held_stderr.h"
+#include "platform/terminal/screen_presence.h"
 #include "platform/terminal/video.h"
 #include "platform/time/tick_timer.h"
 #include "screen/direct_video.h"

@@ -1,5 +1,5 @@
 // Notice lines on standard error, and beside a request in the plain transcript.
-#include "platform/process/notice.h"
+#include "platform/terminal/notice.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/held_stderr.h"
-#include "platform/terminal/presenter.h"
+#include "platform/terminal/screen_presence.h"
 #include "platform/terminal/transcript.h"
 #include "platform/terminal/utf8.h"
 
