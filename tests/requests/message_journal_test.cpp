@@ -43,7 +43,8 @@ Reference CleanRun() {
   Reference reference;
   reference.controlBefore = host.ControlBytes();
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   reference.control = host.ControlBytes();
   reference.messages = host.MessageBytes("00005.MES");
   return reference;
@@ -95,8 +96,10 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
   HostFiles host;
   const std::string journalPath = (host.area() / kJournalName).string();
   {
-    JournalWriter journal(journalPath, PlanOf(reference));
+    JournalWriter journal(journalPath);
+    journal.BeginMessage(PlanOf(reference));
     journal.Write(TextOf(reference));
+    journal.EndMessage();
     journal.Finish();
   }
   host.dir.Write("MAIN/GTMSGS/00005.MES", c.messages(reference));
@@ -105,32 +108,31 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
   const std::string controlLeft = host.ControlBytes();
 
   RunContext run = MakeRun(host);
+
+  RequestWriter writer;
   if (c.outcome == kRolledBack) {
-    SendRequest(run, "123/045", "");
+    test::SendNow(writer, run, "123/045", "");
     EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
     EXPECT_EQ(host.ControlBytes(), reference.control);
-    ASSERT_EQ(run.repairs.size(), 1u);
-    EXPECT_TRUE(run.repairs[0].first.starts_with("Cut back an unfinished message #48 ("))
-        << run.repairs[0].first;
-    EXPECT_TRUE(ReadJournal(journalPath).emptied);  // kept for the run's next message
-    RemoveRunJournals(run);
-    EXPECT_FALSE(fs::exists(journalPath));
+    ASSERT_EQ(writer.repairs.size(), 1u);
+    EXPECT_TRUE(writer.repairs[0].first.starts_with("Cut back an unfinished message #48 ("))
+        << writer.repairs[0].first;
+    EXPECT_FALSE(fs::exists(journalPath));  // removed at the run's commit
   } else if (c.outcome == kFinished) {
     // The dead run's message stays as it was; this run's follows it as message 49.
-    SendRequest(run, "123/045", "");
-    EXPECT_EQ(run.messageNumber, 49);
+    test::SendNow(writer, run, "123/045", "");
+    EXPECT_EQ(writer.messageNumber, 49);
     const std::string messages = host.MessageBytes("00005.MES");
     const std::string control = host.ControlBytes();
     EXPECT_EQ(messages.substr(0, reference.messages.size()), reference.messages);
     EXPECT_TRUE(messages.substr(reference.messages.size()).starts_with("\x18SOM8\r\n"));
     EXPECT_EQ(control.substr(0, reference.control.size()), reference.control);
     EXPECT_EQ(control.size(), reference.control.size() + 128);
-    ASSERT_EQ(run.repairs.size(), 1u);
-    EXPECT_EQ(run.repairs[0].first, "Finished Msg #48 left by a run that ended before its report");
-    RemoveRunJournals(run);
+    ASSERT_EQ(writer.repairs.size(), 1u);
+    EXPECT_EQ(writer.repairs[0].first, "Finished Msg #48 left by a run that ended before its report");
     EXPECT_FALSE(fs::exists(journalPath));
   } else {
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
     EXPECT_EQ(error.status, kExitDataErr);
     EXPECT_TRUE(error.words.starts_with("Journal of an unfinished message disagrees with the base"))
         << error.words;
@@ -191,8 +193,10 @@ TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
   host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
   const std::string journalPath = (host.area() / kJournalName).string();
   {
-    JournalWriter journal(journalPath, PlanOf(reference));
+    JournalWriter journal(journalPath);
+    journal.BeginMessage(PlanOf(reference));
     journal.Write(TextOf(reference));
+    journal.EndMessage();
     journal.Finish();
   }
   // Cut anywhere, or one byte changed: never whole.
@@ -204,10 +208,11 @@ TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
     EXPECT_FALSE(ReadJournal(journalPath).whole);
   }
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
   EXPECT_EQ(host.ControlBytes(), reference.control);
-  EXPECT_TRUE(run.repairs.empty());
+  EXPECT_TRUE(writer.repairs.empty());
 }
 
 // A journal written over an emptied, longer one is whole at its own length; emptied in place it
@@ -218,12 +223,14 @@ TEST(LeftJournal, WrittenOverALongerEmptiedOneAndRemovedOnlyUnderTheLock) {
   const std::string journalPath = (host.area() / kJournalName).string();
   test::WriteBytes(journalPath, std::string(8, '\0') + std::string(5000, 'x'));
   {
-    JournalWriter journal(journalPath, PlanOf(reference));
+    JournalWriter journal(journalPath);
+    journal.BeginMessage(PlanOf(reference));
     journal.Write(TextOf(reference));
+    journal.EndMessage();
     journal.Finish();
     const JournalReading reading = ReadJournal(journalPath);
     EXPECT_TRUE(reading.whole);
-    EXPECT_EQ(reading.plan.textLength, static_cast<off_t>(TextOf(reference).size()));
+    EXPECT_EQ(reading.plans.at(0).textLength, static_cast<off_t>(TextOf(reference).size()));
     journal.Empty();
   }
   const JournalReading emptied = ReadJournal(journalPath);
@@ -231,23 +238,12 @@ TEST(LeftJournal, WrittenOverALongerEmptiedOneAndRemovedOnlyUnderTheLock) {
   EXPECT_TRUE(emptied.emptied);
   EXPECT_GT(emptied.size, 0);
 
+  // The next run writes over it, and removes it at its commit, under the lock.
   RunContext run = MakeRun(host);
-  run.journalAreas.insert(run.hostDir + "\\MAIN" + kControlFileName);
-  {
-    const int other = open((host.area() / "MESSAGE.CTL").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
-    RemoveRunJournals(run);
-    EXPECT_TRUE(fs::exists(journalPath)) << "removed while another run held the lock";
-    close(other);
-  }
-  run.journalAreas.insert(run.hostDir + "\\MAIN" + kControlFileName);
-  RemoveRunJournals(run);
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
+  EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
   EXPECT_FALSE(fs::exists(journalPath));
-  EXPECT_TRUE(run.journalAreas.empty());
 }
 
 TEST(LeftJournal, ReadsBackWhatWasWritten) {
@@ -256,22 +252,24 @@ TEST(LeftJournal, ReadsBackWhatWasWritten) {
   const std::string journalPath = (host.area() / kJournalName).string();
   const JournalPlan plan = PlanOf(reference);
   {
-    JournalWriter journal(journalPath, plan);
+    JournalWriter journal(journalPath);
+    journal.BeginMessage(plan);
     journal.Write(TextOf(reference));
+    journal.EndMessage();
     journal.Finish();
-    EXPECT_EQ(journal.plan().textLength, static_cast<off_t>(TextOf(reference).size()));
+    EXPECT_EQ(journal.plans().at(0).textLength, static_cast<off_t>(TextOf(reference).size()));
   }
   const JournalReading reading = ReadJournal(journalPath);
   ASSERT_TRUE(reading.whole);
-  EXPECT_EQ(reading.plan.number, 48);
-  EXPECT_EQ(reading.plan.messageFileName, "00005.MES");
-  EXPECT_EQ(reading.plan.controlLength, plan.controlLength);
-  EXPECT_EQ(reading.plan.record, plan.record);
-  EXPECT_FALSE(reading.plan.createsMessageFile);
-  EXPECT_EQ(reading.plan.messageLength, plan.messageLength);
-  EXPECT_EQ(reading.plan.appendAt, plan.appendAt);
-  EXPECT_EQ(reading.plan.overwritten, plan.overwritten);
-  EXPECT_EQ(reading.plan.textLength, static_cast<off_t>(TextOf(reference).size()));
+  EXPECT_EQ(reading.plans.at(0).number, 48);
+  EXPECT_EQ(reading.plans.at(0).messageFileName, "00005.MES");
+  EXPECT_EQ(reading.plans.at(0).controlLength, plan.controlLength);
+  EXPECT_EQ(reading.plans.at(0).record, plan.record);
+  EXPECT_FALSE(reading.plans.at(0).createsMessageFile);
+  EXPECT_EQ(reading.plans.at(0).messageLength, plan.messageLength);
+  EXPECT_EQ(reading.plans.at(0).appendAt, plan.appendAt);
+  EXPECT_EQ(reading.plans.at(0).overwritten, plan.overwritten);
+  EXPECT_EQ(reading.plans.at(0).textLength, static_cast<off_t>(TextOf(reference).size()));
 }
 
 TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
@@ -281,7 +279,8 @@ TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
   HostFiles reference;
   reference.dir.Write("MAIN/MESSAGE.CTL", test::ControlFile(5, 50));
   RunContext referenceRun = MakeRun(reference);
-  SendRequest(referenceRun, "123/045", "");
+  RequestWriter referenceWriter;
+  test::SendNow(referenceWriter, referenceRun, "123/045", "");
 
   JournalPlan plan;
   plan.number = 51;
@@ -289,15 +288,18 @@ TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
   plan.controlLength = 5 * 128;
   plan.createsMessageFile = true;
   {
-    JournalWriter journal((host.area() / kJournalName).string(), plan);
+    JournalWriter journal((host.area() / kJournalName).string());
+    journal.BeginMessage(plan);
     journal.Write(reference.MessageBytes("00006.MES"));
+    journal.EndMessage();
     journal.Finish();
   }
   host.dir.Write("MAIN/GTMSGS/00006.MES", reference.MessageBytes("00006.MES").substr(0, 30));
-  SendRequest(clean, "123/045", "");
+  RequestWriter cleanWriter;
+  test::SendNow(cleanWriter, clean, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00006.MES"), reference.MessageBytes("00006.MES"));
   EXPECT_EQ(host.ControlBytes(), reference.ControlBytes());
-  EXPECT_EQ(clean.repairs.size(), 1u);
+  EXPECT_EQ(cleanWriter.repairs.size(), 1u);
 }
 
 // A base that disagrees with itself, before any journal: refused, nothing written.
@@ -334,7 +336,8 @@ TEST_P(RefusedBase, WritesNothingAndSaysWhatDisagrees) {
   };
   const std::string before = snapshot();
   RunContext run = MakeRun(host);
-  const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+  RequestWriter writer;
+  const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
   EXPECT_EQ(error.status, kExitDataErr) << error.words;
   EXPECT_TRUE(error.words.starts_with(std::string("Message base refused: ") + c.words))
       << error.words;
@@ -422,15 +425,17 @@ TEST_P(HostLines, TheNewMessageStartsALineAndHostBytesStay) {
   const LineCase& c = GetParam();
   HostFiles reference;
   RunContext referenceRun = MakeRun(reference);
-  SendRequest(referenceRun, "123/045", "");
+  RequestWriter referenceWriter;
+  test::SendNow(referenceWriter, referenceRun, "123/045", "");
   const std::string message = reference.MessageBytes("00005.MES");  // a new file: the text alone
 
   HostFiles host;
   host.dir.Write("MAIN/GTMSGS/00005.MES", c.file);
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), c.file + c.lineEndFirst + message);
-  EXPECT_TRUE(run.repairs.empty());
+  EXPECT_TRUE(writer.repairs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -457,15 +462,16 @@ TEST(KeptMessageFile, AChangeBetweenTwoRequestsOfARunIsSeen) {
   test::HostFiles host;
   host.dir.Write("MAIN/GTMSGS/00005.MES", "\x18SOM6\r\nmessage 47\r\n");
   RunContext run = test::MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 7);
-  SendRequest(run, "123/045", "");  // message 49, from what it knows
+  test::SendNow(writer, run, "123/045", "");  // message 49, from what it knows
   EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 8);
 
   const std::string file = (host.messages() / "00005.MES").string();
   test::WriteBytes(file, test::ReadBytes(file) + "\x18SOM9\r\nwritten by the host\r\n");
   const std::string before = test::ReadBytes(file);
-  const RunError error = test::RaisedBy([&] { SendRequest(run, "123/045", ""); });
+  const RunError error = test::RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
   EXPECT_TRUE(error.words.starts_with(
       "Message base refused: 00005.MES already holds a start-of-message line of slot 9"))
       << error.words;
