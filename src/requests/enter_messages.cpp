@@ -338,8 +338,15 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
     if (planned.empty()) throw *failure;
     journal->Finish();
   } catch (...) {
-    // Nothing of the base was changed: a journal that was never whole is dropped.
-    if (journal) static_cast<void>(Attempt([&] { journal->Discard(); }));
+    // Nothing of the base was changed: a journal that was never whole is dropped, and so is one
+    // whose making failed halfway.
+    static_cast<void>(Attempt([&] {
+      if (journal) {
+        journal->Discard();
+      } else {
+        RemoveEmptiedJournal(journalPath, control->identity());
+      }
+    }));
     releaseAndReport();
     throw;
   }

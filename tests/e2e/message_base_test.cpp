@@ -615,16 +615,17 @@ TEST_F(MessageBaseE2e, AFailureAtTheCommitIsReportedAfterTheMessagesLine) {
   const Ended failed = RunUnderStrace(
       host, {"-P", journal, "-e", "trace=fdatasync", "-e", "inject=fdatasync:error=EIO:when=2"},
       {"NOW", "123/045", "234/567"});
+  // The commit of both messages fails: they are whole on disk, and both lines come first.
   EXPECT_EQ(failed.status, 74);
   EXPECT_NE(failed.out.find("Writing Msg #48 "), std::string::npos) << failed.out;
-  EXPECT_EQ(failed.out.find("Msg #49"), std::string::npos) << failed.out;  // the run stops
+  EXPECT_NE(failed.out.find("Writing Msg #49 "), std::string::npos) << failed.out;
   EXPECT_TRUE(failed.err.starts_with("telvo: Disk write error")) << failed.err;
-  EXPECT_EQ(ReadBase(host.area()).numbers.back(), 48);
+  EXPECT_EQ(ReadBase(host.area()).numbers.back(), 49);
   const Ended next = RunOn(host, {"NOW", "123/045"});
   EXPECT_EQ(next.status, 0) << next.err;
   const BaseReading base = ReadBase(host.area());
   EXPECT_TRUE(base.problems.empty());
-  EXPECT_EQ(base.numbers.back(), 49);
+  EXPECT_EQ(base.numbers.back(), 50);
   EXPECT_FALSE(fs::exists(journal));
 }
 
