@@ -629,6 +629,40 @@ TEST_F(MessageBaseE2e, AFailureAtTheCommitIsReportedAfterTheMessagesLine) {
   EXPECT_FALSE(fs::exists(journal));
 }
 
+// The messages of a run go in together, but a failure at one of them keeps exactly the ones
+// before it: each of the three texts of a run fails in turn (a full disk), and the base holds the
+// messages before it, their lines printed, and nothing of the rest; the next run finds it whole.
+TEST_F(MessageBaseE2e, AFailureAtEachMessageOfARunKeepsTheMessagesBeforeIt) {
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
+  for (int failing = 1; failing <= 3; ++failing) {
+    SCOPED_TRACE("the text of message " + std::to_string(failing) + " fails");
+    SampleHost host;
+    const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+    const Ended ended = RunUnderStrace(host,
+                                       {"-P", file.string(), "-e", "trace=pwrite64", "-e",
+                                        "inject=pwrite64:error=ENOSPC:when=" +
+                                            std::to_string(failing)},
+                                       {"NOW", "123/045", "234/567", "123/045"});
+    EXPECT_EQ(ended.status, 74) << ended.err;
+    EXPECT_TRUE(ended.err.starts_with("telvo: Disk full")) << ended.err;
+    const int kept = failing - 1;
+    for (int m = 0; m < 3; ++m) {
+      const bool printed = ended.out.find("Writing Msg #" + std::to_string(48 + m) + " ") !=
+                           std::string::npos;
+      EXPECT_EQ(printed, m < kept) << "message " << 48 + m << ":\n" << ended.out;
+    }
+    const BaseReading base = ReadBase(host.area());
+    EXPECT_TRUE(base.problems.empty());
+    EXPECT_EQ(base.numbers.back(), 47 + kept);
+    EXPECT_EQ(base.texts.count(48 + kept), 0u);
+    EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
+    const Ended next = RunOn(host, {"NOW", "123/045"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(ReadBase(host.area()).numbers.back(), 48 + kept);
+    EXPECT_TRUE(ReadBase(host.area()).problems.empty());
+  }
+}
+
 // A roll-back is said in the plain lines and on standard error when the run's own message then
 // fails, and the run's emptied journal does not stay.
 TEST_F(MessageBaseE2e, ARollBackIsSaidWhenTheRunThenFails) {
