@@ -17,6 +17,7 @@
 #include "requests/message_base.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"
+#include "util/crc64.h"
 
 namespace telvo {
 namespace {
@@ -129,7 +130,8 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
     EXPECT_EQ(control.substr(0, reference.control.size()), reference.control);
     EXPECT_EQ(control.size(), reference.control.size() + 128);
     ASSERT_EQ(writer.repairs.size(), 1u);
-    EXPECT_EQ(writer.repairs[0].first, "Finished Msg #48 left by a run that ended before its report");
+    EXPECT_EQ(writer.repairs[0].first,
+              "Finished Msg #48 left by a run that ended before its report");
     EXPECT_FALSE(fs::exists(journalPath));
   } else {
     const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
@@ -476,6 +478,204 @@ TEST(KeptMessageFile, AChangeBetweenTwoRequestsOfARunIsSeen) {
       "Message base refused: 00005.MES already holds a start-of-message line of slot 9"))
       << error.words;
   EXPECT_EQ(test::ReadBytes(file), before);
+}
+
+}  // namespace
+}  // namespace telvo
+
+namespace telvo {
+namespace {
+
+// The base of a host after one clean run of two requests (messages 48 and 49 in 00005.MES).
+struct TwoReference {
+  std::string controlBefore;
+  std::string control;
+  std::string messages;
+  std::size_t secondText = 0;  // where message 49's text begins in 00005.MES
+};
+
+TwoReference CleanRunOfTwo() {
+  HostFiles host;
+  host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
+  TwoReference reference;
+  reference.controlBefore = host.ControlBytes();
+  RunContext run = MakeRun(host);
+  RequestWriter writer;
+  SendRequest(writer, run, "123/045", "");
+  SendRequest(writer, run, "123/045", "");
+  FinishRun(writer, run);
+  reference.control = host.ControlBytes();
+  reference.messages = host.MessageBytes("00005.MES");
+  reference.secondText = reference.messages.find("\x18SOM8");
+  return reference;
+}
+
+// The journal of the clean run's two messages.
+void WriteJournalOfTwo(const TwoReference& r, const std::string& path) {
+  const off_t before = static_cast<off_t>(r.controlBefore.size());
+  JournalWriter journal(path);
+  JournalPlan first;
+  first.number = 48;
+  first.messageFileName = "00005.MES";
+  first.controlLength = before;
+  std::copy_n(r.control.begin() + before, kRecordSize, first.record.begin());
+  first.messageLength = static_cast<off_t>(kBefore.size());
+  first.appendAt = static_cast<off_t>(kEarlier.size());
+  first.overwritten = "\x1A";
+  journal.BeginMessage(first);
+  journal.Write(r.messages.substr(kEarlier.size(), r.secondText - kEarlier.size()));
+  journal.EndMessage();
+  JournalPlan second = first;
+  second.number = 49;
+  second.controlLength = before + kRecordSize;
+  std::copy_n(r.control.begin() + before + kRecordSize, kRecordSize, second.record.begin());
+  second.messageLength = static_cast<off_t>(r.secondText);
+  second.appendAt = second.messageLength;
+  second.overwritten.clear();
+  journal.BeginMessage(second);
+  journal.Write(r.messages.substr(r.secondText));
+  journal.EndMessage();
+  journal.Finish();
+}
+
+// What a dead run of two messages left, and what the next run keeps of it.
+struct LeftTwoCase {
+  const char* name;
+  std::function<std::string(const TwoReference&)> messages;
+  std::function<std::string(const TwoReference&)> control;
+  int finished;  // the dead run's messages that are kept (-1: the base is refused)
+  std::vector<std::string> repairs;  // the repairs' first words
+};
+
+void PrintTo(const LeftTwoCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Records(const TwoReference& r, int count) {
+  return r.control.substr(0, r.controlBefore.size() + static_cast<std::size_t>(count) * 128);
+}
+
+class LeftJournalOfTwo : public ::testing::TestWithParam<LeftTwoCase> {};
+
+TEST_P(LeftJournalOfTwo, KeepsTheWholeMessagesAtItsStartAndPutsTheRestBack) {
+  const LeftTwoCase& c = GetParam();
+  const TwoReference reference = CleanRunOfTwo();
+  HostFiles host;
+  const std::string journalPath = (host.area() / kJournalName).string();
+  WriteJournalOfTwo(reference, journalPath);
+  host.dir.Write("MAIN/GTMSGS/00005.MES", c.messages(reference));
+  host.dir.Write("MAIN/MESSAGE.CTL", c.control(reference));
+  const std::string messagesLeft = host.MessageBytes("00005.MES");
+  const std::string controlLeft = host.ControlBytes();
+  RunContext run = MakeRun(host);
+  RequestWriter writer;
+  if (c.finished < 0) {
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
+    EXPECT_EQ(error.status, kExitDataErr) << error.words;
+    EXPECT_EQ(host.MessageBytes("00005.MES"), messagesLeft);
+    EXPECT_EQ(host.ControlBytes(), controlLeft);
+    return;
+  }
+  test::SendNow(writer, run, "123/045", "");
+  // The kept messages stand as the clean run wrote them; this run's message follows them.
+  EXPECT_EQ(writer.messageNumber, 48 + c.finished);
+  const std::size_t keptEnd =
+      c.finished == 0 ? kEarlier.size()
+                      : (c.finished == 1 ? reference.secondText : reference.messages.size());
+  const std::string messages = host.MessageBytes("00005.MES");
+  EXPECT_EQ(messages.substr(0, keptEnd), reference.messages.substr(0, keptEnd));
+  EXPECT_TRUE(messages.substr(keptEnd).starts_with(StartOfMessageLine(48 + c.finished)));
+  EXPECT_EQ(host.ControlBytes().substr(0, Records(reference, c.finished).size()),
+            Records(reference, c.finished));
+  EXPECT_EQ(host.ControlBytes().size(),
+            reference.controlBefore.size() + static_cast<std::size_t>(c.finished + 1) * 128);
+  ASSERT_EQ(writer.repairs.size(), c.repairs.size());
+  for (std::size_t i = 0; i < c.repairs.size(); ++i) {
+    EXPECT_TRUE(writer.repairs[i].first.starts_with(c.repairs[i])) << writer.repairs[i].first;
+  }
+  EXPECT_FALSE(fs::exists(journalPath));
+}
+
+const std::string kFinish48 = "Finished Msg #48 ";
+const std::string kFinish49 = "Finished Msg #49 ";
+const std::string kCut48 = "Cut back an unfinished message #48 ";
+const std::string kCut49 = "Cut back an unfinished message #49 ";
+
+INSTANTIATE_TEST_SUITE_P(
+    States, LeftJournalOfTwo,
+    ::testing::Values(
+        LeftTwoCase{"BothWhole",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) { return r.control; },
+                    2,
+                    {kFinish48, kFinish49}},
+        LeftTwoCase{"SecondHalfWritten",
+                    [](const TwoReference& r) { return r.messages.substr(0, r.secondText + 9); },
+                    [](const TwoReference& r) { return Records(r, 1); },
+                    1,
+                    {kFinish48, kCut49}},
+        LeftTwoCase{"SecondRecordOfZeros",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) { return Records(r, 1) + std::string(128, '\0'); },
+                    1,
+                    {kFinish48, kCut49}},
+        // The first message has no record yet: nothing of the run is kept.
+        LeftTwoCase{"FirstWithoutItsRecord",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) { return r.controlBefore; },
+                    0,
+                    {kCut48, kCut49}},
+        LeftTwoCase{"NothingWritten",
+                    [](const TwoReference&) { return kBefore; },
+                    [](const TwoReference& r) { return r.controlBefore; },
+                    0,
+                    {kCut48}},
+        LeftTwoCase{"ASecondRecordNotTheJournals",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) { return Records(r, 1) + std::string(128, 'x'); },
+                    -1,
+                    {}},
+        LeftTwoCase{"BytesAfterTheSecondTextNotTheJournals",
+                    [](const TwoReference& r) { return r.messages + "host text\r\n"; },
+                    [](const TwoReference& r) { return r.control; },
+                    -1,
+                    {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A journal an earlier version left (one message, format 1) is read and mended as a journal of
+// one message.
+TEST(LeftJournal, OfTheOneMessageFormatIsRolledBack) {
+  const Reference reference = CleanRun();
+  const JournalPlan plan = PlanOf(reference);
+  const std::string text = TextOf(reference);
+  const auto little = [](std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  std::string name = plan.messageFileName;
+  name.resize(12, '\0');
+  std::string bytes = "TELVOJNL" + little(1, 4) + little(192 + plan.overwritten.size(), 4) +
+                      little(48, 4) + little(0, 4) + little(plan.controlLength, 8) +
+                      little(plan.messageLength, 8) + little(plan.appendAt, 8) +
+                      std::string(reinterpret_cast<const char*>(plan.record.data()), 128) + name +
+                      little(plan.overwritten.size(), 4) + plan.overwritten + text +
+                      little(text.size(), 8);
+  bytes += little(Crc64(bytes), 8) + "TELVOEND";
+  HostFiles host;
+  const std::string journalPath = (host.area() / kJournalName).string();
+  test::WriteBytes(journalPath, bytes);
+  const JournalReading reading = ReadJournal(journalPath);
+  ASSERT_TRUE(reading.whole);
+  ASSERT_EQ(reading.plans.size(), 1u);
+  EXPECT_EQ(reading.plans[0].textLength, static_cast<off_t>(text.size()));
+  // Killed halfway through the text: put back, and the next message goes into the same slot.
+  host.dir.Write("MAIN/GTMSGS/00005.MES", kEarlier + text.substr(0, 20));
+  RunContext run = MakeRun(host);
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
+  EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
+  EXPECT_EQ(host.ControlBytes(), reference.control);
+  ASSERT_EQ(writer.repairs.size(), 1u);
+  EXPECT_TRUE(writer.repairs[0].first.starts_with(kCut48)) << writer.repairs[0].first;
 }
 
 }  // namespace
