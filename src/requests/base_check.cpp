@@ -381,11 +381,10 @@ void CheckJournal(const std::string& areaDirectory, const ControlReading& contro
                         left + "; the files disagree with it: the next run refuses the base: " +
                             standing.disagreement});
   } else if (whole == plans.size()) {
-    findings.push_back({journalPath, 0,
-                        left + " before its report; " + Messages(plans, 0, whole) +
-                            (whole == 1 ? " is" : " are") +
-                            " whole in the files: the next run finishes " +
-                            (whole == 1 ? "it" : "them")});
+    findings.push_back(
+        {journalPath, 0,
+         left + " before its report; " + Messages(plans, 0, whole) + (whole == 1 ? " is" : " are") +
+             " whole in the files: the next run finishes " + (whole == 1 ? "it" : "them")});
   } else if (whole > 0) {
     findings.push_back({journalPath, 0,
                         left + "; " + Messages(plans, 0, whole) + (whole == 1 ? " is" : " are") +

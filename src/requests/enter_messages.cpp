@@ -215,7 +215,7 @@ struct TargetFile {
   std::string path;  // Linux path
   UpdateFile file;   // nothing open when it is created
   AppendPoint point;
-  off_t end = 0;  // where the next message's text goes
+  off_t end = 0;     // where the next message's text goes
   bool any = false;  // a message of the run goes into it
 };
 
@@ -276,8 +276,7 @@ void ReportEntered(RequestWriter& writer, const JournalPlans& plans,
 // the owner before it prints.
 void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordFile>& control,
                    std::optional<ActingAsOwner>& owner, off_t controlLength,
-                   std::optional<UpdateFile> journalFile,
-                   const std::vector<LeftMessage>& repairs) {
+                   std::optional<UpdateFile> journalFile, const std::vector<LeftMessage>& repairs) {
   const std::string journalPath = JournalPath(control->path());
   std::optional<RunError> failure;  // the first failure, at the first message not kept
   std::vector<PlannedMessage> planned;
@@ -464,10 +463,9 @@ void FinishRun(RequestWriter& writer, RunContext& run) {
     }
   }
   // Asked once a run: when the lock was taken, or as the repair left it.
-  const off_t controlLength =
-      left ? left->reading.plans.front().controlLength +
-                 static_cast<off_t>(left->kept) * kRecordSize
-           : control->lockedLength();
+  const off_t controlLength = left ? left->reading.plans.front().controlLength +
+                                         static_cast<off_t>(left->kept) * kRecordSize
+                                   : control->lockedLength();
   EnterMessages(writer, run, control, owner, controlLength, std::move(journal), repairs);
 }
 
@@ -489,10 +487,9 @@ void ShowDryRunMessages(RequestWriter& writer, RunContext& run, std::optional<Re
     // First, as the real run opens a journal that is there for update before it reads it.
     CheckJournalCanBeWritten(control->path());
     left = TakeBackLeftMessages(*control, writer.messageDir, nullptr);
-    const off_t controlLength =
-        left ? left->reading.plans.front().controlLength +
-                   static_cast<off_t>(left->kept) * kRecordSize
-             : control->lockedLength();
+    const off_t controlLength = left ? left->reading.plans.front().controlLength +
+                                           static_cast<off_t>(left->kept) * kRecordSize
+                                     : control->lockedLength();
     int number = NextMessageNumber(*control, writer.messageNumber, controlLength);
     // The message files as the mending would leave them: cut after the last kept message, or put
     // back as they were before the dead run.
@@ -519,8 +516,8 @@ void ShowDryRunMessages(RequestWriter& writer, RunContext& run, std::optional<Re
             }
           }
           files.emplace_back();
-          OpenTargetFile(files.back(), number, writer.messageDir, *control,
-                         view ? &*view : nullptr, nullptr);
+          OpenTargetFile(files.back(), number, writer.messageDir, *control, view ? &*view : nullptr,
+                         nullptr);
           files.back().file = UpdateFile();
         }
         TargetFile& target = files.back();
@@ -539,7 +536,8 @@ void ShowDryRunMessages(RequestWriter& writer, RunContext& run, std::optional<Re
         m.startOfMessage = StartOfMessageLine(number);
         m.createsFile = !target.point.exists && !target.any;
         if (i == 0 && left && !writer.dryRunRepairShown) {
-          for (const LeftMessage& l : left->messages) m.repairs.push_back(LeftMessageReport(l, true));
+          for (const LeftMessage& l : left->messages)
+            m.repairs.push_back(LeftMessageReport(l, true));
           writer.dryRunRepairShown = true;
         }
         target.any = true;

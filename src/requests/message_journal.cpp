@@ -97,7 +97,8 @@ bool PlanHolds(const JournalPlan& plan) {
 // Each message follows the one before it: the next number and record, and in the same file, the
 // file as the one before left it.
 bool Follows(const JournalPlan& plan, const JournalPlan& before) {
-  if (plan.number != before.number + 1 || plan.controlLength != before.controlLength + kRecordSize) {
+  if (plan.number != before.number + 1 ||
+      plan.controlLength != before.controlLength + kRecordSize) {
     return false;
   }
   if (plan.messageFileName != before.messageFileName) return true;
@@ -334,8 +335,7 @@ bool ReadMessages(UpdateFile& file, JournalReading& reading) {
       return false;
     }
     JournalPlan plan = EntryPlan(fixed);
-    plan.overwritten =
-        file.ReadAt(at + kEntryHeader, static_cast<std::size_t>(overwritten));
+    plan.overwritten = file.ReadAt(at + kEntryHeader, static_cast<std::size_t>(overwritten));
     plan.textLength = static_cast<off_t>(textLength);
     if (!PlanHolds(plan) || (!reading.plans.empty() && !Follows(plan, reading.plans.back()))) {
       return false;
@@ -358,7 +358,7 @@ JournalReading ReadJournal(UpdateFile& file) {
     return reading;
   }
   const std::uint64_t version = GetLittle(start, 8, 4);
-  const bool whole = version == kFormatVersion        ? ReadMessages(file, reading)
+  const bool whole = version == kFormatVersion       ? ReadMessages(file, reading)
                      : version == kOneMessageVersion ? ReadOneMessage(file, reading)
                                                      : false;
   if (!whole) {
@@ -427,9 +427,10 @@ void JudgeControl(const JournalReading& journal, const std::string& controlPath,
                            plans[i].record.size());
     standing.messages[i].record = record == ours;
     if (!standing.messages[i].record && !AllZero(record)) {
-      disagreement = Words(controlName, at,
-                           plans.size() == 1 ? "the last record is not the one the journal's run wrote"
-                                             : "a record is not one the journal's run wrote");
+      disagreement =
+          Words(controlName, at,
+                plans.size() == 1 ? "the last record is not the one the journal's run wrote"
+                                  : "a record is not one the journal's run wrote");
       return;
     }
   }

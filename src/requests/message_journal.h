@@ -94,13 +94,13 @@ class JournalWriter {
  private:
   void FlushText();
   UpdateFile file_;
-  JournalPlans plans_;      // the messages ended
-  JournalPlan current_;     // the message begun
+  JournalPlans plans_;   // the messages ended
+  JournalPlan current_;  // the message begun
   bool begun_ = false;
   std::vector<off_t> textStarts_;  // where each ended message's text begins in the journal
   off_t currentTextStart_ = 0;
-  off_t written_ = 0;        // bytes of the journal on file so far
-  off_t endedLength_ = 0;    // the journal's length up to the end of the last message ended
+  off_t written_ = 0;      // bytes of the journal on file so far
+  off_t endedLength_ = 0;  // the journal's length up to the end of the last message ended
   std::uint64_t endedCrc_ = 0;
   off_t earlierLength_ = 0;  // the file's length when opened: an emptied journal's bytes
   std::string pending_;

@@ -30,8 +30,8 @@ struct PreparedRequest {
 struct RequestWriter {
   // The requests made since the last commit, all into messageDir.
   std::deque<PreparedRequest> pending;  // LineReader stays where it is made
-  std::string messageDir;  // the message area GTMDIR.BBS names (DOS path)
-  int messageNumber = 0;   // the last message entered (a dry run: the last shown)
+  std::string messageDir;               // the message area GTMDIR.BBS names (DOS path)
+  int messageNumber = 0;                // the last message entered (a dry run: the last shown)
   // The notices of the requests given so far: each is given once a run.
   std::set<std::string> noticesGiven;
   // Messages of dead runs that were finished or rolled back: (words, path) for the closing report.

@@ -170,13 +170,14 @@ TEST(SyncOrder, EachFileIsSyncedOnceAfterItsLastWriteAndTheLinesComeAfterTheLock
   // synced; both texts written into their message file and it synced and closed; both records
   // written and synced; the journal emptied in place and synced (the commit point); MESSAGE.CTL
   // closed, which releases the lock; and only then the plain lines.
-  const std::vector<std::string> expected = {
-      "lock MESSAGE.CTL",     "fsync MAIN",           "pwrite64 TELVO.JNL",
-      "fdatasync TELVO.JNL",  "pwrite64 00005.MES",   "pwrite64 00005.MES",
-      "fdatasync 00005.MES",  "close 00005.MES",      "pwrite64 MESSAGE.CTL",
-      "pwrite64 MESSAGE.CTL", "fdatasync MESSAGE.CTL", "pwrite64 TELVO.JNL",
-      "fdatasync TELVO.JNL",  "close MESSAGE.CTL",    "write stdout",
-      "write stdout"};
+  const std::vector<std::string> expected = {"lock MESSAGE.CTL",      "fsync MAIN",
+                                             "pwrite64 TELVO.JNL",    "fdatasync TELVO.JNL",
+                                             "pwrite64 00005.MES",    "pwrite64 00005.MES",
+                                             "fdatasync 00005.MES",   "close 00005.MES",
+                                             "pwrite64 MESSAGE.CTL",  "pwrite64 MESSAGE.CTL",
+                                             "fdatasync MESSAGE.CTL", "pwrite64 TELVO.JNL",
+                                             "fdatasync TELVO.JNL",   "close MESSAGE.CTL",
+                                             "write stdout",          "write stdout"};
   // A checked close closes a spare descriptor of the file as well.
   std::vector<std::string> seen;
   for (const std::string& c : calls) {

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/update_file.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
 #include "platform/time/local_time.h"
 #include "requests/run_context.h"
-#include "platform/files/update_file.h"
 #include "requests/send_request.h"
 
 int main(int argc, char** argv) {
