@@ -2,34 +2,22 @@
 // message waits for the run's commit (enter_messages.cpp).
 #include "requests/send_request.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/files/checked_close.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/file_probe.h"
-#include "platform/files/input_file.h"
-#include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
-#include "platform/files/update_file.h"
-#include "platform/process/acting_as_owner.h"
-#include "platform/process/notice.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
 #include "requests/address_advice.h"
-#include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"
-#include "requests/journal_access.h"
 #include "requests/message_area_advice.h"
 #include "requests/message_base.h"
 #include "requests/message_date.h"
-#include "requests/message_file.h"
-#include "requests/message_journal.h"
-#include "requests/message_sink.h"
 #include "requests/request_lines.h"
 #include "requests/request_texts.h"
 #include "util/text_rules.h"
