@@ -269,8 +269,9 @@ void ReportEntered(RequestWriter& writer, const JournalPlans& plans,
 }
 
 // The run's messages, whole or not at all, each: their plans and texts in the journal, on disk;
-// then the texts in their message files, each file on disk; then the records, on disk; then the
-// journal emptied on disk, which is the commit point. A failure at one message keeps the ones
+// then the texts in their message files, each file on disk (and GTMSGS once, for the files
+// created); then the records, on disk; then the journal emptied on disk, which is the commit
+// point. A failure at one message keeps the ones
 // before it (SettleJournal) and is raised once their lines are printed. journalFile is the area's
 // journal as TakeBackLeftMessages left it open, if there is one. Releases the lock (control) and
 // the owner before it prints.
@@ -306,7 +307,7 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
         if (files.empty() || files.back().name != MessageFileName(number)) {
           files.emplace_back();
           OpenTargetFile(files.back(), number, writer.messageDir, *control, nullptr,
-                         &run.hostFiles.lastMessageFile);
+                         &writer.lastMessageFile);
           RefuseSameFile({kJournalName, journal->identity()},
                          {files.back().name, files.back().point.identity}, journalPath);
         }
@@ -349,7 +350,7 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
     releaseAndReport();
     throw;
   }
-  run.hostFiles.lastMessageFile = {};  // until the messages are whole
+  writer.lastMessageFile = {};  // until the messages are whole
 
   // From here on the base changes, and the journal can put it back.
   const JournalPlans& plans = journal->plans();
@@ -362,12 +363,15 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
   };
   KeptMessageFile last;
   std::size_t message = 0;
+  // The first message of the first file the run creates: GTMSGS is synced once, for them all.
+  std::optional<std::size_t> firstCreated;
   for (TargetFile& target : files) {
     if (!target.any || message >= kept) break;
     const std::size_t firstInFile = message;
     try {
       if (!target.point.exists) {
         target.file = UpdateFile(target.path, Access::kCreate, CreatedWithMode(control->mode()));
+        if (!firstCreated) firstCreated = firstInFile;
       }
       touched.insert(target.name);
       for (; message < plans.size() && plans[message].messageFileName == target.name; ++message) {
@@ -379,12 +383,16 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
         }
       }
       target.file.Sync();
-      if (!target.point.exists) SyncDirectory(ParentDirectory(target.path));
       last = {target.path, target.file.identity(), target.end, SlotOf(plans[message - 1].number)};
       target.file.Close();
     } catch (RunError& error) {
       keepBefore(firstInFile, error);
     }
+  }
+  if (firstCreated && *firstCreated < kept) {
+    const std::optional<RunError> synced =
+        Attempt([&] { SyncDirectory(ParentDirectory(paths[*firstCreated])); });
+    if (synced) keepBefore(*firstCreated, *synced);
   }
   if (kept > 0) {
     const std::optional<RunError> written = Attempt([&] {
@@ -404,7 +412,7 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
       journal->Remove();
       control->Close();  // releases the lock
     });
-    if (!afterCommit) run.hostFiles.lastMessageFile = last;
+    if (!afterCommit) writer.lastMessageFile = last;
   } else {
     const std::optional<RunError> settled = Attempt([&] {
       SettleJournal(journal->file(), plans, static_cast<int>(kept), *control, paths, &touched);

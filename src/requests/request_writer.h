@@ -12,6 +12,7 @@
 
 #include "platform/files/text_file.h"
 #include "requests/message_base.h"
+#include "requests/message_file.h"
 
 namespace telvo {
 
@@ -37,6 +38,10 @@ struct RequestWriter {
   // Messages of dead runs that were finished or rolled back: (words, path) for the closing report.
   std::vector<std::pair<std::string, std::string>> repairs;
   bool dryRunRepairShown = false;  // a dry run has shown the mending of a dead run's messages
+  // The message file the run's last messages went into, so that later ones need not read it
+  // again while it is unchanged.
+  KeptMessageFile lastMessageFile;
+  std::string messageAreaChecked;  // the message area whose GTMSGS a request of the run found
 };
 
 }  // namespace telvo

@@ -26,16 +26,16 @@ namespace telvo {
 namespace {
 
 // What can fail before the first byte is written is tried first.
-void CheckMessageArea(RunContext& run, const std::string& messageDir) {
+void CheckMessageArea(RequestWriter& writer, const RunContext& run, const std::string& messageDir) {
   if (messageDir.empty()) RaiseNoMessageArea(run.hostDir + kMessageAreasName);
   // Once a run: should GTMSGS go later, the message file's opening says so.
-  if (run.hostFiles.messageAreaChecked == messageDir) return;
+  if (writer.messageAreaChecked == messageDir) return;
   if (!DirectoryExists(messageDir + "\\GTMSGS")) {
     const std::string messages = ResolveDosPath(messageDir + "\\GTMSGS");
     if (KindOfName(messages) == NameKind::kLoop) RaiseErrno(ELOOP, messages);
     RaiseRunError("Path not found", messages, kExitNoInput);
   }
-  run.hostFiles.messageAreaChecked = messageDir;
+  writer.messageAreaChecked = messageDir;
 }
 
 // The sysop's own request text, telvo.msg in the own directory, opened as source when it is
@@ -111,7 +111,7 @@ void SendRequest(RequestWriter& writer, RunContext& run, const std::string& targ
   PreparedRequest& request = writer.pending.emplace_back();
   try {
     request.ownText = !picked && OpenOwnText(run, request.source);
-    CheckMessageArea(run, messageDir);
+    CheckMessageArea(writer, run, messageDir);
     if (picked) OpenPickedText(run, requestText, request.source);
     // A FIFO or the like is read to its end now, so that it cannot hold the lock.
     if (request.source) {

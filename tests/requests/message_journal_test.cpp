@@ -466,9 +466,9 @@ TEST(KeptMessageFile, AChangeBetweenTwoRequestsOfARunIsSeen) {
   RunContext run = test::MakeRun(host);
   RequestWriter writer;
   test::SendNow(writer, run, "123/045", "");
-  EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 7);
+  EXPECT_EQ(writer.lastMessageFile.highestSlot, 7);
   test::SendNow(writer, run, "123/045", "");  // message 49, from what it knows
-  EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 8);
+  EXPECT_EQ(writer.lastMessageFile.highestSlot, 8);
 
   const std::string file = (host.messages() / "00005.MES").string();
   test::WriteBytes(file, test::ReadBytes(file) + "\x18SOM9\r\nwritten by the host\r\n");
