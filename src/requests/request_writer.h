@@ -10,23 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files/text_file.h"
-#include "requests/message_base.h"
 #include "requests/message_file.h"
+#include "requests/prepared_request.h"
 
 namespace telvo {
-
-// One request made and not yet entered: its record's fields and its text's source, opened (and
-// read to its end when it is a stream) before the base is locked.
-struct PreparedRequest {
-  MessageFields fields;
-  std::string shownAddress;  // the target as the request line shows it
-  // The picked text or telvo.msg; nothing for the built-in text.
-  std::optional<LineReader> source;
-  bool ownText = false;  // source is the sysop's telvo.msg
-  // The notices of its look-ups, given after its line (each once a run).
-  std::vector<std::string> notices;
-};
 
 struct RequestWriter {
   // The requests made since the last commit, all into messageDir.
