@@ -47,12 +47,14 @@ BenchHost& Host() {
 
 void BM_SendRequest(benchmark::State& state) {
   telvo::RunContext run;
+  telvo::RequestWriter writer;
   run.hostDir = (Host().dir / "GT").string();
   run.ownDir = (Host().dir / "TELVO").string();
   run.versionText = "1.05\xE1";
   for (auto _ : state) {
-    telvo::SendRequest(run, kTarget, "");
-    if (run.messageNumber >= 32000) state.SkipWithError("message base full");
+    telvo::SendRequest(writer, run, kTarget, "");
+    telvo::FinishRun(writer, run);
+    if (writer.messageNumber >= 32000) state.SkipWithError("message base full");
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(std::filesystem::file_size(Host().NodeList())));

@@ -310,6 +310,17 @@ void CheckRecordsAgainstTexts(const ControlReading& control,
   }
 }
 
+namespace {
+
+// "message 48", or "messages 48 to 50": plans[from] to plans[to - 1].
+std::string Messages(const JournalPlans& plans, std::size_t from, std::size_t to) {
+  const std::string first = std::to_string(plans[from].number);
+  if (to - from == 1) return "message " + first;
+  return "messages " + first + " to " + std::to_string(plans[to - 1].number);
+}
+
+}  // namespace
+
 void CheckJournal(const std::string& areaDirectory, const ControlReading& control,
                   std::vector<CheckFinding>& findings) {
   const std::string journalPath = JournalPath(control.path);
@@ -344,36 +355,46 @@ void CheckJournal(const std::string& areaDirectory, const ControlReading& contro
     }
     return;
   }
-  const std::string number = std::to_string(journal.plan.number);
-  const std::string left = "left by a run that died entering message " + number;
+  const JournalPlans& plans = journal.plans;
+  const std::string left = "left by a run that died entering " + Messages(plans, 0, plans.size());
   if (!control.regular) {
     findings.push_back(
         {journalPath, 0, left + "; there is no regular MESSAGE.CTL to compare it with"});
     return;
   }
-  const std::string messagePath =
-      ResolveDosPath(MessagePath(areaDirectory, journal.plan.messageFileName));
-  for (const auto& [path, rule] :
-       {std::pair{control.path, LinkRule::kTrusted}, std::pair{messagePath, LinkRule::kNever}}) {
+  MessagePaths messagePaths;
+  for (const JournalPlan& plan : plans) {
+    messagePaths.push_back(ResolveDosPath(MessagePath(areaDirectory, plan.messageFileName)));
+  }
+  std::vector<std::pair<std::string, LinkRule>> files = {{control.path, LinkRule::kTrusted}};
+  for (const std::string& path : messagePaths) files.emplace_back(path, LinkRule::kNever);
+  for (const auto& [path, rule] : files) {
     const std::string refusal = NotOwnFileWords(path, rule);
     if (refusal.empty()) continue;
     findings.push_back({journalPath, 0, left + "; the next run refuses the base: " + refusal});
     return;
   }
-  const JournalStanding standing =
-      JudgeJournal(journalPath, journal.plan, control.path, messagePath);
+  const JournalStanding standing = JudgeJournal(journalPath, journal, control.path, messagePaths);
+  const std::size_t whole = static_cast<std::size_t>(standing.wholeMessages);
   if (!standing.disagreement.empty()) {
     findings.push_back({journalPath, 0,
                         left + "; the files disagree with it: the next run refuses the base: " +
                             standing.disagreement});
-  } else if (standing.messageWhole) {
-    findings.push_back({journalPath, 0,
-                        left + " before its report; message " + number +
-                            " is whole in the files: the next run finishes it"});
-  } else {
+  } else if (whole == plans.size()) {
     findings.push_back(
         {journalPath, 0,
-         left + "; the files agree with it: the next run rolls message " + number + " back"});
+         left + " before its report; " + Messages(plans, 0, whole) + (whole == 1 ? " is" : " are") +
+             " whole in the files: the next run finishes " + (whole == 1 ? "it" : "them")});
+  } else if (whole > 0) {
+    findings.push_back({journalPath, 0,
+                        left + "; " + Messages(plans, 0, whole) + (whole == 1 ? " is" : " are") +
+                            " whole in the files: the next run finishes " +
+                            (whole == 1 ? "it" : "them") + " and rolls " +
+                            Messages(plans, whole, plans.size()) + " back"});
+  } else {
+    findings.push_back({journalPath, 0,
+                        left + "; the files agree with it: the next run rolls " +
+                            Messages(plans, 0, plans.size()) + " back"});
   }
 }
 

@@ -42,7 +42,7 @@ void ShowDryRunMessage(const DryRunMessage& m) {
       (m.createsFile ? " (created)" : " (appended at byte " + std::to_string(m.appendAt) + ")") +
       "\n";
   text += Field("Start of message", m.startOfMessage);
-  if (!m.rollBack.empty()) text += "  " + PrintableText(m.rollBack) + "\n";
+  for (const std::string& repair : m.repairs) text += "  " + PrintableText(repair) + "\n";
   text += "  Control file: " + PrintableText(m.controlPath) + " (record " +
           std::to_string(m.recordIndex) + " appended)\n";
   text += Field("Sender", RecordText(r, kSenderOffset, kNameWidth));

@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/files/record_file.h"
 #include "requests/message_sink.h"
@@ -32,7 +33,8 @@ struct DryRunMessage {
   std::string messagePath;
   bool createsFile = false;  // the message file would be created
   off_t appendAt = 0;        // where the text would begin in it
-  std::string rollBack;      // what the real run would put back first (RepairReport), or empty
+  // What the real run would mend first (RepairReport, FinishReport), one line each; or nothing.
+  std::vector<std::string> repairs;
   std::string startOfMessage;
 };
 

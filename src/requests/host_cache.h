@@ -36,18 +36,6 @@ struct NodeListPass {
   std::map<std::string, NodeLines> found;
 };
 
-// A message file as this run's last message left it: the file (its identity), where that
-// message's text ended, which was the file's end, and its slot, the highest of the file's
-// start-of-message lines before that end (the check before the message found none of its slot or
-// later). While the same file still ends there (the host appends, it does not rewrite), the next
-// message need not read it again to know that its slot is free.
-struct KeptMessageFile {
-  std::string path;
-  FileIdentity identity;
-  off_t end = 0;
-  int highestSlot = -1;
-};
-
 // Everything a run keeps of the host files.
 struct HostFileCache {
   // The request being made (0 before the first); a file's stamp is asked once a request.
@@ -62,8 +50,6 @@ struct HostFileCache {
   KeptAnswer<long> sysopLines;
   KeptAnswer<std::optional<std::string>> sysopBoardName;
   KeptAnswer<std::optional<std::string>> messageArea;
-  KeptMessageFile lastMessageFile;
-  std::string messageAreaChecked;  // the message area whose GTMSGS a request of the run found
 };
 
 }  // namespace telvo

@@ -8,10 +8,21 @@
 #include <string>
 
 #include "platform/files/update_file.h"
-#include "requests/host_cache.h"
 #include "requests/message_journal.h"
 
 namespace telvo {
+
+// A message file as this run's last message left it: the file (its identity), where that
+// message's text ended, which was the file's end, and its slot, the highest of the file's
+// start-of-message lines before that end (the check before the message found none of its slot or
+// later). While the same file still ends there (the host appends, it does not rewrite), the next
+// message need not read it again to know that its slot is free.
+struct KeptMessageFile {
+  std::string path;
+  FileIdentity identity;
+  off_t end = 0;
+  int highestSlot = -1;
+};
 
 // Where a message's text goes in its message file, found before anything is written.
 struct AppendPoint {

@@ -23,10 +23,11 @@
 namespace telvo {
 namespace {
 
-void Request(RunContext& run, const std::string& target, const std::string* textList) {
+void Request(RequestWriter& writer, RunContext& run, const std::string& target,
+             const std::string* textList) {
   RaiseIfStopped();
   const std::string requestText = textList != nullptr ? PickRandomLine(run, *textList) : "";
-  SendRequest(run, target, requestText);
+  SendRequest(writer, run, target, requestText);
 }
 
 // The request writer's own address, when the schedule file can be read now; else nothing, and the
@@ -83,7 +84,7 @@ RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::stri
   return run.mode;
 }
 
-void RunCommandLine(RunContext& run) {
+void RunCommandLine(RunContext& run, RequestWriter& writer) {
   std::string tail = run.commandTail;
   std::vector<std::string> words(kCommandWords + 1);  // words[1] to words[15]
   for (int i = 1; i <= kCommandWords; ++i) words[i] = NEXTWORD(tail);
@@ -104,27 +105,27 @@ void RunCommandLine(RunContext& run) {
   }
   switch (mode) {
     case RunMode::kTextAndList:
-      RunFromList(run, true);
+      RunFromList(run, writer, true);
       break;
     case RunMode::kList:
-      RunFromList(run, false);
+      RunFromList(run, writer, false);
       break;
     case RunMode::kText:
       RunScreen(run);
       AnnounceTargets(run, {words.begin() + 3, words.end()});
       for (int i = 3; i <= kCommandWords; ++i) {
-        if (!words[i].empty()) Request(run, words[i], &run.textFile);
+        if (!words[i].empty()) Request(writer, run, words[i], &run.textFile);
       }
       break;
     case RunMode::kPlain:
       RunScreen(run);
       AnnounceTargets(run, {words.begin() + 2, words.end()});
       for (int i = 2; i <= kCommandWords; ++i) {
-        if (!words[i].empty()) Request(run, words[i], nullptr);
+        if (!words[i].empty()) Request(writer, run, words[i], nullptr);
       }
       break;
   }
-  RemoveRunJournals(run);
+  FinishRun(writer, run);
   RaiseIfStopped();
   DELAY(2000);
 }
@@ -171,7 +172,7 @@ ListFileTargets ReadListFile(const std::string& dosPath) {
   return list;
 }
 
-void RunFromList(RunContext& run, bool withTexts) {
+void RunFromList(RunContext& run, RequestWriter& writer, bool withTexts) {
   RunScreen(run);
   const ListFileTargets list = ReadListFile(run.ownDir + "\\" + run.listFile);
   if (list.lines > kListFileEntries) {
@@ -185,7 +186,7 @@ void RunFromList(RunContext& run, bool withTexts) {
   }
   AnnounceTargets(run, targets);
   for (const std::string& target : targets) {
-    if (!target.empty()) Request(run, target, withTexts ? &run.textFile : nullptr);
+    if (!target.empty()) Request(writer, run, target, withTexts ? &run.textFile : nullptr);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "requests/request_writer.h"
 #include "requests/run_context.h"
 
 namespace telvo {
@@ -24,7 +25,7 @@ constexpr off_t kListFileLimit = 16 * 1024 * 1024;
 RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::string& word3);
 
 // Splits commandTail, checks the day, and writes a request for every target of the mode.
-void RunCommandLine(RunContext& run);
+void RunCommandLine(RunContext& run, RequestWriter& writer);
 
 // What a list file gives: its first kListFileEntries lines, read whole (empty past its end), and
 // the count of its lines that could be targets: those, and the non-empty lines after them.
@@ -40,7 +41,7 @@ ListFileTargets ReadListFile(const std::string& dosPath);
 // The two list modes: the targets are the first kListFileEntries lines of the list file; with
 // texts each gets a fresh random line of the text list. Lines past those are counted in
 // run.unusedListLines and named on the run screen.
-void RunFromList(RunContext& run, bool withTexts);
+void RunFromList(RunContext& run, RequestWriter& writer, bool withTexts);
 
 // The addresses the run's requests will look up in the node list, as far as the command tail tells
 // before the run begins, so that start-up's pass over the node list collects them all: the words

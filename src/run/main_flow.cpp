@@ -3,10 +3,12 @@
 #include "run/main_flow.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/files/dos_path.h"
+#include "platform/files/update_file.h"
 #include "platform/process/fd_write.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
@@ -43,8 +45,8 @@ std::string CommandTail(const std::vector<std::string>& words) {
 
 // What the run leaves on standard error at its end besides an error: unfinished messages of
 // earlier runs it cut back, and list lines it did not use.
-void ClosingReport(const RunContext& run) {
-  for (const auto& [words, path] : run.repairs) {
+void ClosingReport(const RunContext& run, const RequestWriter& writer) {
+  for (const auto& [words, path] : writer.repairs) {
     ReportLine("telvo: " + PrintableReport(words, path));
   }
   if (run.unusedListLines <= 0) return;
@@ -66,16 +68,20 @@ int ReportLostOutput(int status) {
   return status == kExitOk ? error.status : status;
 }
 
-int EndEarly(RunContext& run, const RunError& error) {
+int EndEarly(RunContext& run, RequestWriter& writer, const RunError& error) {
+  // The requests made before the error are entered as at an orderly end; a failure of that is
+  // said after the error.
+  const std::optional<RunError> finish = Attempt([&] { FinishRun(writer, run); });
   CLOCK(0);
   StopPresenter();
-  // The emptied journals of the messages it wrote go, as at an orderly end.
-  RemoveRunJournals(run);
-  ReportLine("telvo: " + PrintableReport(error.words, error.path));
-  if (!error.followUpWords.empty()) {
-    ReportLine("telvo: " + PrintableReport(error.followUpWords, error.followUpPath));
+  for (const RunError* e : {&error, finish ? &*finish : nullptr}) {
+    if (e == nullptr) continue;
+    ReportLine("telvo: " + PrintableReport(e->words, e->path));
+    if (!e->followUpWords.empty()) {
+      ReportLine("telvo: " + PrintableReport(e->followUpWords, e->followUpPath));
+    }
   }
-  ClosingReport(run);
+  ClosingReport(run, writer);
   return ReportLostOutput(FinalStatus(error));
 }
 
@@ -95,7 +101,7 @@ int EndByOptions(const ProgramOptions& options) {
   return kExitOk;
 }
 
-int Run(RunContext& run, const std::vector<std::string>& words) {
+int Run(RunContext& run, RequestWriter& writer, const std::vector<std::string>& words) {
   run.commandTail = CommandTail(words);  // start-up looks ahead at its targets
   const int status = StartUp(run);
   RaiseIfStopped();
@@ -107,7 +113,7 @@ int Run(RunContext& run, const std::vector<std::string>& words) {
   ShowCursor(false);
   PrepareScreen(run);
   RaiseIfStopped();
-  RunCommandLine(run);
+  RunCommandLine(run, writer);
   CloseDown(run);
   RaiseIfStopped();
   return kExitOk;
@@ -129,16 +135,17 @@ int MainFlow(int argc, char** argv) {
   SetQuietTranscript(options.quiet);
   RunContext run;
   run.dryRun = options.dryRun;
+  RequestWriter writer;
   int status = kExitOk;
   try {
-    status = Run(run, options.words);
+    status = Run(run, writer, options.words);
   } catch (const RunError& error) {
-    return EndEarly(run, error);
+    return EndEarly(run, writer, error);
   } catch (const std::exception& error) {
-    return EndEarly(run, RunError(error.what(), "", kExitSoftware));
+    return EndEarly(run, writer, RunError(error.what(), "", kExitSoftware));
   }
   StopPresenter();
-  ClosingReport(run);
+  ClosingReport(run, writer);
   return ReportLostOutput(status);
 }
 

@@ -54,8 +54,10 @@ void LeaveJournalOf48(const SampleHost& host) {
   plan.record[1] = 48;
   plan.messageLength = static_cast<off_t>(fs::file_size(Mes5(host)));
   plan.appendAt = plan.messageLength;
-  JournalWriter journal(Journal(host), plan);
+  JournalWriter journal(Journal(host));
+  journal.BeginMessage(plan);
   journal.Write(text);
+  journal.EndMessage();
   journal.Finish();
   WriteBytes(Mes5(host), ReadBytes(Mes5(host)) + text.substr(0, 9));
 }

@@ -161,30 +161,23 @@ std::vector<std::string> TraceOfTwoRequests() {
   return calls;
 }
 
-TEST(SyncOrder, EachFileIsSyncedAfterItsLastWriteAndTheLineComesAfterTheLock) {
+TEST(SyncOrder, EachFileIsSyncedOnceAfterItsLastWriteAndTheLinesComeAfterTheLock) {
   if (test::TracingUnavailable()) GTEST_SKIP() << "needs strace and a build without sanitizers";
   const std::vector<std::string> calls = TraceOfTwoRequests();
   std::string shown;
   for (const std::string& c : calls) shown += c + "\n";
-  // Per request: lock; the journal written (created by the first, its directory synced; written
-  // over by the second, the rest of the longer first cut off) and synced; the text written and
-  // synced and its file closed; the record written and synced; the journal emptied in place and
-  // synced (the commit point); MESSAGE.CTL closed, which releases the lock; and only then the
-  // plain line. At the end, under the lock again, the emptied journal is removed.
-  const std::vector<std::string> commit = {
-      "pwrite64 00005.MES",   "fdatasync 00005.MES",   "close 00005.MES",
-      "pwrite64 MESSAGE.CTL", "fdatasync MESSAGE.CTL", "pwrite64 TELVO.JNL",
-      "fdatasync TELVO.JNL",  "close MESSAGE.CTL",     "write stdout"};
-  std::vector<std::string> expected = {"lock MESSAGE.CTL", "fsync MAIN", "pwrite64 TELVO.JNL",
-                                       "fdatasync TELVO.JNL"};
-  expected.insert(expected.end(), commit.begin(), commit.end());
-  for (const char* call :
-       {"lock MESSAGE.CTL", "pwrite64 TELVO.JNL", "ftruncate TELVO.JNL", "fdatasync TELVO.JNL"}) {
-    expected.push_back(call);
-  }
-  expected.insert(expected.end(), commit.begin(), commit.end());
-  expected.push_back("lock MESSAGE.CTL");
-  expected.push_back("close MESSAGE.CTL");
+  // Once a run, for both messages: lock; the journal created, its directory synced, written and
+  // synced; both texts written into their message file and it synced and closed; both records
+  // written and synced; the journal emptied in place and synced (the commit point); MESSAGE.CTL
+  // closed, which releases the lock; and only then the plain lines.
+  const std::vector<std::string> expected = {"lock MESSAGE.CTL",      "fsync MAIN",
+                                             "pwrite64 TELVO.JNL",    "fdatasync TELVO.JNL",
+                                             "pwrite64 00005.MES",    "pwrite64 00005.MES",
+                                             "fdatasync 00005.MES",   "close 00005.MES",
+                                             "pwrite64 MESSAGE.CTL",  "pwrite64 MESSAGE.CTL",
+                                             "fdatasync MESSAGE.CTL", "pwrite64 TELVO.JNL",
+                                             "fdatasync TELVO.JNL",   "close MESSAGE.CTL",
+                                             "write stdout",          "write stdout"};
   // A checked close closes a spare descriptor of the file as well.
   std::vector<std::string> seen;
   for (const std::string& c : calls) {

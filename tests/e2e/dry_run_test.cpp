@@ -156,8 +156,10 @@ void LeaveAnUnfinishedMessage(SampleHost& host) {
   plan.controlLength = static_cast<off_t>(fs::file_size(host.area() / "MESSAGE.CTL"));
   plan.messageLength = static_cast<off_t>(before.size());
   plan.appendAt = plan.messageLength;
-  JournalWriter journal((host.area() / kJournalName).string(), plan);
+  JournalWriter journal((host.area() / kJournalName).string());
+  journal.BeginMessage(plan);
   journal.Write(kLeftover + "ord was written\r\n");
+  journal.EndMessage();
   journal.Finish();
   WriteBytes(file, before + kLeftover);
 }

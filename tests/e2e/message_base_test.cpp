@@ -615,17 +615,73 @@ TEST_F(MessageBaseE2e, AFailureAtTheCommitIsReportedAfterTheMessagesLine) {
   const Ended failed = RunUnderStrace(
       host, {"-P", journal, "-e", "trace=fdatasync", "-e", "inject=fdatasync:error=EIO:when=2"},
       {"NOW", "123/045", "234/567"});
+  // The commit of both messages fails: they are whole on disk, and both lines come first.
   EXPECT_EQ(failed.status, 74);
   EXPECT_NE(failed.out.find("Writing Msg #48 "), std::string::npos) << failed.out;
-  EXPECT_EQ(failed.out.find("Msg #49"), std::string::npos) << failed.out;  // the run stops
+  EXPECT_NE(failed.out.find("Writing Msg #49 "), std::string::npos) << failed.out;
   EXPECT_TRUE(failed.err.starts_with("telvo: Disk write error")) << failed.err;
-  EXPECT_EQ(ReadBase(host.area()).numbers.back(), 48);
+  EXPECT_EQ(ReadBase(host.area()).numbers.back(), 49);
   const Ended next = RunOn(host, {"NOW", "123/045"});
   EXPECT_EQ(next.status, 0) << next.err;
   const BaseReading base = ReadBase(host.area());
   EXPECT_TRUE(base.problems.empty());
-  EXPECT_EQ(base.numbers.back(), 49);
+  EXPECT_EQ(base.numbers.back(), 50);
   EXPECT_FALSE(fs::exists(journal));
+}
+
+// The messages of a run go in together, but a failure at one of them keeps exactly the ones
+// before it: each of the three texts of a run fails in turn (a full disk), and the base holds the
+// messages before it, their lines printed, and nothing of the rest; the next run finds it whole.
+TEST_F(MessageBaseE2e, AFailureAtEachMessageOfARunKeepsTheMessagesBeforeIt) {
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
+  for (int failing = 1; failing <= 3; ++failing) {
+    SCOPED_TRACE("the text of message " + std::to_string(failing) + " fails");
+    SampleHost host;
+    const fs::path file = host.area() / "GTMSGS" / "00005.MES";
+    const Ended ended =
+        RunUnderStrace(host,
+                       {"-P", file.string(), "-e", "trace=pwrite64", "-e",
+                        "inject=pwrite64:error=ENOSPC:when=" + std::to_string(failing)},
+                       {"NOW", "123/045", "234/567", "123/045"});
+    EXPECT_EQ(ended.status, 74) << ended.err;
+    EXPECT_TRUE(ended.err.starts_with("telvo: Disk full")) << ended.err;
+    const int kept = failing - 1;
+    for (int m = 0; m < 3; ++m) {
+      const bool printed =
+          ended.out.find("Writing Msg #" + std::to_string(48 + m) + " ") != std::string::npos;
+      EXPECT_EQ(printed, m < kept) << "message " << 48 + m << ":\n" << ended.out;
+    }
+    const BaseReading base = ReadBase(host.area());
+    EXPECT_TRUE(base.problems.empty());
+    EXPECT_EQ(base.numbers.back(), 47 + kept);
+    EXPECT_EQ(base.texts.count(48 + kept), 0u);
+    EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
+    const Ended next = RunOn(host, {"NOW", "123/045"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(ReadBase(host.area()).numbers.back(), 48 + kept);
+    EXPECT_TRUE(ReadBase(host.area()).problems.empty());
+  }
+}
+
+// A request that fails before the base is touched (the second one's telvo.msg cannot be opened)
+// ends the run, but the requests made before it are entered as at an orderly end, their lines
+// printed before the error.
+TEST_F(MessageBaseE2e, ARequestThatFailsKeepsTheRequestsMadeBeforeIt) {
+  if (const std::string why = UntracedBecause(); !why.empty()) GTEST_SKIP() << why;
+  SampleHost host;
+  host.Write("TELVO/telvo.msg", "Please send your echo list.\r\n");
+  const fs::path text = host.own() / "telvo.msg";
+  const Ended ended = RunUnderStrace(
+      host, {"-P", text.string(), "-e", "trace=openat", "-e", "inject=openat:error=EACCES:when=2"},
+      {"NOW", "123/045", "234/567"});
+  EXPECT_EQ(ended.status, 66) << ended.err;
+  EXPECT_NE(ended.out.find("Writing Msg #48 To Ben Okafor"), std::string::npos) << ended.out;
+  EXPECT_EQ(ended.out.find("Msg #49"), std::string::npos) << ended.out;
+  EXPECT_TRUE(ended.err.starts_with("telvo: File access denied")) << ended.err;
+  const BaseReading base = ReadBase(host.area());
+  EXPECT_TRUE(base.problems.empty());
+  EXPECT_EQ(base.numbers.back(), 48);
+  EXPECT_FALSE(fs::exists(host.area() / "TELVO.JNL"));
 }
 
 // A roll-back is said in the plain lines and on standard error when the run's own message then

@@ -167,15 +167,18 @@ TEST(PowerCutStates, SplitCallsAreJoinedAndFailedOnesChangeNothing) {
 
 // The recorded runs. Each host: MESSAGE.CTL with five host records ending at message 47, and
 // 00005.MES with the earlier message 41 and a tail that the first text is written over; the
-// request text is telvo.msg. With deadRunRequests, a run of that many requests, killed as it
-// syncs the record of the last one, has left that message unfinished, and the recorded run
-// begins by mending it.
+// request text is telvo.msg. With deadRunRequests, a run of that many requests, killed at the
+// deadRunCall-th call deadRunKill makes on deadRunFile (as it syncs its records, unless told),
+// has left its messages unfinished, and the recorded run begins by mending them.
 struct Scenario {
   const char* name;
   std::string tail;
   std::string body;
   int requests;
   int deadRunRequests = 0;
+  const char* deadRunFile = "MAIN/MESSAGE.CTL";
+  const char* deadRunKill = "fdatasync";
+  int deadRunCall = 1;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
@@ -197,10 +200,14 @@ const Scenario kScenarios[] = {
     {"LongTextsIntoANewFile", "\x1A", kLongBody, 4},
     // A text shorter than the Ctrl-Z padding it is written over, then one after it.
     {"ShortTextOverPadding", std::string(100, '\x1A'), "Hi.\r\n", 2},
-    // The mending of a dead run's message, cut too: one written over a Ctrl-Z, and one in a
-    // message file of its own (message 51, after three whole ones).
+    // The mending of a dead run's messages, cut too: one written over a Ctrl-Z, and four whose
+    // last is in a message file of its own (message 51), finished.
     {"AfterADeadRun", "\x1A", kLongBody, 2, 1},
     {"AfterADeadRunInANewFile", "\x1A", kLongBody, 1, 4},
+    // A dead run of three killed as it wrote its second text: the first is whole but has no
+    // record, so all three are put back.
+    {"AfterADeadRunKilledInItsTexts", "\x1A", kLongBody, 2, 3, "MAIN/GTMSGS/00005.MES", "pwrite64",
+     2},
     // A text of several write calls, appended off a sector boundary (after 358 bytes): a sector
     // may hold the end of one call and then zeros.
     {"ATextOverSixtyFourKiBOffASector", "\x1A", kHugeBody, 1},
@@ -366,22 +373,23 @@ TEST_P(PowerCut, EveryStateACutCanLeaveIsMendedOrRefusedUnchangedByTheNextRun) {
   reference.hostTexts = ReadBase(root / "MAIN").texts;
   TempDir scratch;
   if (scenario.deadRunRequests > 0) {
-    const std::string control = (root / "MAIN" / "MESSAGE.CTL").string();
+    const std::string killed = (root / scenario.deadRunFile).string();
+    const std::string call = scenario.deadRunKill;
     std::vector<std::string> dead = {
         "-f",
         "-o",
         "/dev/null",
         "-P",
-        control,
+        killed,
         "-e",
-        "trace=fdatasync",
+        "trace=" + call,
         "-e",
-        "inject=fdatasync:signal=SIGKILL:when=" + std::to_string(scenario.deadRunRequests),
+        "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(scenario.deadRunCall),
         TELVO_BINARY,
         "NOW"};
     for (int i = 0; i < scenario.deadRunRequests; ++i) dead.push_back("123/045");
-    const RunResult killed = RunProgram(kStrace, dead, HostEnvironment(root), scratch.path());
-    ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+    const RunResult deadRun = RunProgram(kStrace, dead, HostEnvironment(root), scratch.path());
+    ASSERT_EQ(deadRun.status, 128 + SIGKILL) << deadRun.err;
   }
   const Tree host = ReadTree(root);  // what the recorded run begins with
 

@@ -196,7 +196,8 @@ def weekday_run():
     print("-- MON 123/045 234/567 on a Monday")
     run = Run(["MON", "123/045", "234/567"])
     # Each request reads GTMDIR.BBS once, before its request lines show. Served through a FIFO,
-    # the run waits there: first on the run screen alone, then with the first report standing.
+    # the run waits there: first on the run screen alone, then with the first request's lines
+    # standing. The messages go in together once every request is made.
     areas = os.path.join(run.root, "GT", "GTMDIR.BBS")
     data = open(areas, "rb").read()
     os.remove(areas)
@@ -211,9 +212,7 @@ def weekday_run():
     check("clock moved on to %r" % at(rows, 10, 55, 10), True)
     check("no request line yet", rows[12].strip(" ║") == "" and run.records() == 47)
     serve_fifo(areas, data)
-    report1 = " Writing Msg #48 To Ben Okafor "
-    rows = wait_for("the first request's report",
-                    lambda r: at(r, 17, 40 - len(report1) // 2, len(report1)) == report1)
+    rows = wait_for("the first request's lines", lambda r: at(r, 15, 37, 10) == "Ben Okafor")
     check("title TELVO v1.05ß centred from column 34", at(rows, 10, 34, 12) == "TELVO v1.05ß")
     check("date from column 15", at(rows, 10, 15, 10) == "07/12/2026")
     check("maker line on row 19 from column 24",
@@ -223,7 +222,7 @@ def weekday_run():
     check("first request: sender from column 14, receiver from 37, address from 58",
           at(rows, 15, 14, 10) == "Mara Quill" and at(rows, 15, 37, 10) == "Ben Okafor"
           and at(rows, 15, 58, 7) == "123/045")
-    check("one message written so far", run.records() == 48)
+    check("nothing written while requests are still made", run.records() == 47)
     serve_fifo(areas, data)
     report2 = " Writing Msg #49 To Cyril Ambler "
     rows = wait_for("the second request's report",

@@ -4,7 +4,7 @@ TERM=xterm-256color), on a fresh sample host with the date set by faketime (a Mo
 
   1. Ctrl-Z and fg, five times in a run of three requests: while the run waits for its first
      request (the host's GTMDIR.BBS is a FIFO the test serves), at once after the first fg, with
-     the first report standing while the second request waits, in the pause after the requests
+     the first request's lines standing while the second request waits, in the pause after the requests
      and in the closing banner. The run is started through a bash script that runs telvo as a
      child, through sh -c (sh staying telvo's parent), from a second interactive bash started in
      the first, and directly. Each time the run stops and the shell has the terminal, and after
@@ -297,8 +297,13 @@ def suspended_run(launcher):
         suspend_and_continue(shell, "before the first request")
         suspend_and_continue(shell, "at once after fg")
         serve("first")
-        shell.wait("the first report", lambda: shell.screen_shows(report_of(48)))
-        suspend_and_continue(shell, "with the first report standing, the second request waiting")
+        # The messages go in together once every request is made: the first request's lines
+        # stand, nothing is written yet.
+        shell.wait("the first request's lines", lambda: shell.screen_shows("Ben Okafor"))
+        check("nothing written while requests are still made",
+              shell.records() == sample_host.FIRST_NEW - 1)
+        suspend_and_continue(shell, "with the first request's lines standing, the second request "
+                             "waiting")
         serve("second")
         serve("third")
         areas.restore()

@@ -81,8 +81,10 @@ void WriteJournalOf13(const HostFiles& host) {
   std::copy(record.begin(), record.end(), plan.record.begin());
   plan.messageLength = static_cast<off_t>(fs::file_size(host.messages() / "00002.MES"));
   plan.appendAt = plan.messageLength;
-  JournalWriter journal(JournalPath(host.control().string()), plan);
+  JournalWriter journal(JournalPath(host.control().string()));
+  journal.BeginMessage(plan);
   journal.Write(Text(13));
+  journal.EndMessage();
   journal.Finish();
 }
 
@@ -472,8 +474,8 @@ TEST(BaseCheckJournal, DisagreementIsTheNextRunsOwn) {
   const std::string journalPath = JournalPath(host.control().string());
   const JournalReading journal = ReadJournal(journalPath);
   ASSERT_TRUE(journal.whole);
-  const std::string own = JudgeJournal(journalPath, journal.plan, host.control().string(),
-                                       (host.messages() / "00002.MES").string())
+  const std::string own = JudgeJournal(journalPath, journal, host.control().string(),
+                                       {(host.messages() / "00002.MES").string()})
                               .disagreement;
   ASSERT_FALSE(own.empty());
 

@@ -82,9 +82,10 @@ TEST(MessageAreaFile, DriveLetterAreaMapsThroughTheDriveVariable) {
   host.dir.Write("GTMDIR.BBS", DosLines({"01~C:\\main, Main area"}));
   ASSERT_EQ(setenv("TELVO_DRIVE_C", host.host().c_str(), 1), 0);
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   unsetenv("TELVO_DRIVE_C");
-  EXPECT_EQ(run.messageDir, "C:\\main");
+  EXPECT_EQ(writer.messageDir, "C:\\main");
   EXPECT_EQ(host.ControlBytes().size(), 768u);  // MAIN found ignoring case
   EXPECT_NE(host.MessageBytes("00005.MES"), "<absent>");
 }
@@ -94,7 +95,8 @@ TEST(MessageAreaFile, NoAreaStopsWithoutTouchingTheRoot) {
     HostFiles host;
     host.dir.Write("GTMDIR.BBS", gtmdir);
     RunContext run = MakeRun(host);
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+    RequestWriter writer;
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
     EXPECT_EQ(error.words, "No message area found");
     EXPECT_NE(error.status, 0);
     EXPECT_EQ(host.ControlBytes(), test::ControlFile(5, 47));
@@ -130,9 +132,10 @@ TEST(ScheduleFile, FiveCharacterOwnAddressMatchesOnlyABareLine) {
   host.WriteNodeList({NodeLine("123/56", "Wrong Board", "Wrong Sysop"), "123/56",
                       NodeLine("123/045", "Harbour Lights", "John Smith")});
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   run.boardName = "Start Board";
   run.sysopName = "Start Sysop";
-  SendRequest(run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(run.ownAddress, "123/56");
   EXPECT_EQ(run.boardName, "");  // the bare line "123/56" has no columns 41 to 80
   EXPECT_EQ(run.sysopName, "");
@@ -168,8 +171,9 @@ TEST(OwnBoard, SysopFileLineCountDecidesWhereTheNameComesFrom) {
                         NodeLine("123/456", "Later Board", "Later Sysop"),
                         NodeLine("123/045", "Harbour Lights", "John Smith")});
     RunContext run = MakeRun(host);
+    RequestWriter writer;
     run.boardName = "Start Board";
-    SendRequest(run, "123/045", "");
+    test::SendNow(writer, run, "123/045", "");
     EXPECT_EQ(run.boardName, c.boardName) << c.what;
     EXPECT_EQ(run.sysopName, "Jane Doe") << c.what;  // first line of the own address, trimmed
     EXPECT_NE(host.MessageBytes("00005.MES").find(c.boardName), std::string::npos) << c.what;
@@ -180,9 +184,10 @@ TEST(OwnBoard, OwnAddressNotInNodeListKeepsEarlierNames) {
   HostFiles host;
   host.dir.Write("SCHEDULE.BBS", DosLines({"NET=999", "NODE=999"}));
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   run.boardName = "Earlier Board";
   run.sysopName = "Earlier Sysop";
-  SendRequest(run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(run.ownAddress, "999/999");
   EXPECT_EQ(run.boardName, "Earlier Board");
   EXPECT_EQ(run.sysopName, "Earlier Sysop");
@@ -211,7 +216,8 @@ TEST(Receiver, NodeListLookups) {
                         NodeLine("123/077", "Later Board", "Later Sysop"),
                         NodeLine("ABC/DEF", "Upper Board", "Upper Sysop")});
     RunContext run = MakeRun(host);
-    SendRequest(run, c.target, "");
+    RequestWriter writer;
+    test::SendNow(writer, run, c.target, "");
     EXPECT_EQ(ReceiverInRecord(host), c.receiver) << c.what;
   }
 }
@@ -223,7 +229,8 @@ TEST(Receiver, NodeListFoundWhateverTheCaseOfItsName) {
     std::filesystem::remove(host.dir.path() / "NODELIST.BBS");
     host.dir.Write(name, lines);
     RunContext run = MakeRun(host);
-    SendRequest(run, "123/045", "");
+    RequestWriter writer;
+    test::SendNow(writer, run, "123/045", "");
     EXPECT_EQ(ReceiverInRecord(host), "John Smith") << name;
     EXPECT_EQ(run.sysopName, "Jane Doe") << name;
   }
@@ -235,7 +242,8 @@ TEST(Receiver, OneDosNameIsOneFileForEveryLookUp) {
   host.dir.Write("nodelist.bbs", DosLines({NodeLine("123/456", "Other Board", "Other Sysop"),
                                            NodeLine("123/045", "Other Target", "Other Name")}));
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   const bool upper = ReceiverInRecord(host) == "John Smith";
   EXPECT_EQ(run.sysopName, upper ? "Jane Doe" : "Other Sysop");
   EXPECT_EQ(ReceiverInRecord(host), upper ? "John Smith" : "Other Name");
@@ -248,7 +256,8 @@ TEST(Receiver, LongNodeListLinesAndOtherLineEnds) {
                  NodeLine("123/045", "Harbour Lights", "John Smith") + std::string(100000, 'x') +
                      "\n" + NodeLine("123/456", std::string("Night\0Owl", 9), "Jane Doe") + "\n");
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(ReceiverInRecord(host), "John Smith");
   EXPECT_EQ(run.sysopName, "ane Doe");  // the dropped NUL moves the later columns left by one
 }
@@ -258,7 +267,8 @@ TEST(HostFiles, MissingFileStopsBeforeAnythingIsWritten) {
     HostFiles host;
     std::filesystem::remove(host.dir.path() / name);
     RunContext run = MakeRun(host);
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+    RequestWriter writer;
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
     EXPECT_EQ(error.words, "File not found") << name;
     EXPECT_EQ(error.status, kExitNoInput) << name;
     EXPECT_EQ(host.ControlBytes(), test::ControlFile(5, 47)) << name;
@@ -308,8 +318,9 @@ TEST(LongLines, HostFilesWithALineTooLongToJudgeStopTheRun) {
     HostFiles host;
     host.dir.Write(c.file, c.bytes);
     RunContext run = MakeRun(host);
+    RequestWriter writer;
     const std::string control = host.ControlBytes();
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
     EXPECT_EQ(error.words, "Line too long (over 65536 bytes)") << c.file;
     EXPECT_EQ(error.status, kExitDataErr) << c.file;
     EXPECT_NE(error.path.find(c.file), std::string::npos) << error.path;
@@ -320,8 +331,9 @@ TEST(LongLines, HostFilesWithALineTooLongToJudgeStopTheRun) {
   host.WriteNodeList({test::NodeLine("123/456", "Night Owl", "Jane Doe") + longLine,
                       test::NodeLine("123/045", "Harbour Lights", "John Smith") + longLine});
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
-  EXPECT_EQ(run.messageNumber, 48);
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
+  EXPECT_EQ(writer.messageNumber, 48);
 }
 
 // Readers that decide from a line's first characters read a comment line of any length, and
@@ -483,18 +495,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OnePassRun, ANodeListRewrittenBetweenRequestsIsReadAgain) {
   test::HostFiles host;
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   AnnounceNodeAddresses(run.hostFiles, {"123/045"});
-  SendRequest(run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(ReceiverInRecord(host), "John Smith");
   host.WriteNodeList({NodeLine("123/456", "Night Owl", "Jane Doe"),
                       NodeLine("123/045", "Harbour Lights", "Jo Smith-Jones")});
-  SendRequest(run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(ReceiverInRecord(host), "Jo Smith-Jones");
   // And the other host files likewise: the sysop's name in the node list, now from sysop.bbs.
   std::string sysop;
   for (int i = 0; i < 420; ++i) sysop += "LINE" + std::to_string(i) + "\r\n";
   host.dir.Write("sysop.bbs", sysop + "BOARDNAME=\"Renamed Board\"\r\n");
-  SendRequest(run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(run.boardName, "Renamed Board");
 }
 
@@ -502,9 +515,10 @@ TEST(OnePassRun, ANodeListRewrittenBetweenRequestsIsReadAgain) {
 TEST(OnePassRun, EveryRequestOfARunFromOnePass) {
   test::HostFiles host;
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   const std::vector<std::string> targets = {"123/045", "555/555", "123/045"};
   AnnounceNodeAddresses(run.hostFiles, {"123/045", "555/555", "123/456"});
-  for (const std::string& target : targets) SendRequest(run, target, "");
+  for (const std::string& target : targets) test::SendNow(writer, run, target, "");
   EXPECT_EQ(run.hostFiles.nodeListPasses, 1);
   EXPECT_EQ(run.hostFiles.nodeList.value.addresses,
             (std::set<std::string>{"123/045", "123/456", "555/555"}));

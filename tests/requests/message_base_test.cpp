@@ -32,7 +32,8 @@ TEST(MessageRecord, EveryByteOfAKnownRequest) {
   HostFiles host;
   FrozenClock clock(2026, 12, 21, 13, 45);  // a Monday
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
 
   const std::string expected =
       "\x00"s      // 0: always 0
@@ -55,7 +56,7 @@ TEST(MessageRecord, EveryByteOfAKnownRequest) {
   ASSERT_EQ(control.size(), 768u);
   EXPECT_EQ(control.substr(0, 640), ControlFile(5, 47));
   EXPECT_EQ(LastRecord(control), expected);
-  EXPECT_EQ(run.messageNumber, 48);
+  EXPECT_EQ(writer.messageNumber, 48);
 }
 
 struct NumberingCase {
@@ -75,14 +76,15 @@ TEST_P(MessageNumbering, NextNumberFileAndSlot) {
   HostFiles host;
   test::WriteBytes(host.control(), ControlFile(c.records, c.lastNumber));
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
 
   const std::string control = host.ControlBytes();
   ASSERT_EQ(control.size(), static_cast<std::size_t>((c.records + 1) * 128));
   EXPECT_EQ(control.substr(0, static_cast<std::size_t>(c.records * 128)),
             ControlFile(c.records, c.lastNumber));
   EXPECT_EQ(LittleInt16(control, control.size() - 127), c.number);
-  EXPECT_EQ(run.messageNumber, c.number);
+  EXPECT_EQ(writer.messageNumber, c.number);
   const std::string text = host.MessageBytes(c.file);
   EXPECT_EQ(text.substr(0, 7), c.startLine + "\r\n"s) << c.file;
   // Nothing else appears in GTMSGS.
@@ -110,7 +112,8 @@ TEST(MessageRecord, TimeField) {
     HostFiles host;
     FrozenClock clock(2026, 12, 21, c.hour, c.minute);
     RunContext run = MakeRun(host);
-    SendRequest(run, "123/045", "");
+    RequestWriter writer;
+    test::SendNow(writer, run, "123/045", "");
     EXPECT_EQ(LastRecord(host.ControlBytes()).substr(107, 6), c.field) << c.hour << ":" << c.minute;
   }
 }
@@ -129,7 +132,8 @@ TEST(MessageRecord, DateAndWeekdayFields) {
     HostFiles host;
     FrozenClock clock(c.year, c.month, c.day, 12, 0);
     RunContext run = MakeRun(host);
-    SendRequest(run, "123/045", "");
+    RequestWriter writer;
+    test::SendNow(writer, run, "123/045", "");
     const std::string record = LastRecord(host.ControlBytes());
     EXPECT_EQ(record.substr(96, 9), c.date);
     EXPECT_EQ(record[113], c.weekday) << c.date;
@@ -172,7 +176,8 @@ TEST(MessageRecord, AddressFields) {
   for (const AddressCase& c : cases) {
     HostFiles host;
     RunContext run = MakeRun(host);
-    SendRequest(run, c.address, "");
+    RequestWriter writer;
+    test::SendNow(writer, run, c.address, "");
     const std::string record = LastRecord(host.ControlBytes());
     EXPECT_EQ(LittleInt16(record, 105), c.net) << "'" << c.address << "'";
     EXPECT_EQ(LittleInt16(record, 116), c.node) << "'" << c.address << "'";
@@ -193,13 +198,14 @@ TEST(MessageRecord, GreetingNameAndNumericValue) {
 TEST(MessageRecord, TwoRequestsInOneRunTakeConsecutiveRecords) {
   HostFiles host;
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   const std::string control = host.ControlBytes();
   ASSERT_EQ(control.size(), 7u * 128);
   EXPECT_EQ(LittleInt16(control, 5 * 128 + 1), 48);
   EXPECT_EQ(LittleInt16(control, 6 * 128 + 1), 49);
-  EXPECT_EQ(run.messageNumber, 49);
+  EXPECT_EQ(writer.messageNumber, 49);
 }
 
 // Damaged and full message bases stop the run and leave every file as it was.
@@ -234,7 +240,8 @@ TEST(MessageBaseFaults, StopWithoutWriting) {
       test::WriteBytes(host.control(), c.control);
     }
     RunContext run = MakeRun(host);
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+    RequestWriter writer;
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
     EXPECT_EQ(error.words, c.words) << c.what;
     EXPECT_EQ(error.status, kExitDataErr) << c.what;
     if (c.control == "<absent>") {
@@ -244,7 +251,7 @@ TEST(MessageBaseFaults, StopWithoutWriting) {
       EXPECT_NE(error.path.find("MESSAGE.CTL"), std::string::npos) << c.what;
     }
     EXPECT_TRUE(std::filesystem::is_empty(host.messages())) << c.what;
-    EXPECT_EQ(run.messageNumber, 0) << c.what;
+    EXPECT_EQ(writer.messageNumber, 0) << c.what;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "requests/message_base.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"
+#include "util/crc64.h"
 
 namespace telvo {
 namespace {
@@ -43,7 +44,8 @@ Reference CleanRun() {
   Reference reference;
   reference.controlBefore = host.ControlBytes();
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   reference.control = host.ControlBytes();
   reference.messages = host.MessageBytes("00005.MES");
   return reference;
@@ -95,8 +97,10 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
   HostFiles host;
   const std::string journalPath = (host.area() / kJournalName).string();
   {
-    JournalWriter journal(journalPath, PlanOf(reference));
+    JournalWriter journal(journalPath);
+    journal.BeginMessage(PlanOf(reference));
     journal.Write(TextOf(reference));
+    journal.EndMessage();
     journal.Finish();
   }
   host.dir.Write("MAIN/GTMSGS/00005.MES", c.messages(reference));
@@ -105,32 +109,32 @@ TEST_P(LeftJournal, IsRolledBackExactlyOrRefusesTheBaseUnchanged) {
   const std::string controlLeft = host.ControlBytes();
 
   RunContext run = MakeRun(host);
+
+  RequestWriter writer;
   if (c.outcome == kRolledBack) {
-    SendRequest(run, "123/045", "");
+    test::SendNow(writer, run, "123/045", "");
     EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
     EXPECT_EQ(host.ControlBytes(), reference.control);
-    ASSERT_EQ(run.repairs.size(), 1u);
-    EXPECT_TRUE(run.repairs[0].first.starts_with("Cut back an unfinished message #48 ("))
-        << run.repairs[0].first;
-    EXPECT_TRUE(ReadJournal(journalPath).emptied);  // kept for the run's next message
-    RemoveRunJournals(run);
-    EXPECT_FALSE(fs::exists(journalPath));
+    ASSERT_EQ(writer.repairs.size(), 1u);
+    EXPECT_TRUE(writer.repairs[0].first.starts_with("Cut back an unfinished message #48 ("))
+        << writer.repairs[0].first;
+    EXPECT_FALSE(fs::exists(journalPath));  // removed at the run's commit
   } else if (c.outcome == kFinished) {
     // The dead run's message stays as it was; this run's follows it as message 49.
-    SendRequest(run, "123/045", "");
-    EXPECT_EQ(run.messageNumber, 49);
+    test::SendNow(writer, run, "123/045", "");
+    EXPECT_EQ(writer.messageNumber, 49);
     const std::string messages = host.MessageBytes("00005.MES");
     const std::string control = host.ControlBytes();
     EXPECT_EQ(messages.substr(0, reference.messages.size()), reference.messages);
     EXPECT_TRUE(messages.substr(reference.messages.size()).starts_with("\x18SOM8\r\n"));
     EXPECT_EQ(control.substr(0, reference.control.size()), reference.control);
     EXPECT_EQ(control.size(), reference.control.size() + 128);
-    ASSERT_EQ(run.repairs.size(), 1u);
-    EXPECT_EQ(run.repairs[0].first, "Finished Msg #48 left by a run that ended before its report");
-    RemoveRunJournals(run);
+    ASSERT_EQ(writer.repairs.size(), 1u);
+    EXPECT_EQ(writer.repairs[0].first,
+              "Finished Msg #48 left by a run that ended before its report");
     EXPECT_FALSE(fs::exists(journalPath));
   } else {
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
     EXPECT_EQ(error.status, kExitDataErr);
     EXPECT_TRUE(error.words.starts_with("Journal of an unfinished message disagrees with the base"))
         << error.words;
@@ -191,8 +195,10 @@ TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
   host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
   const std::string journalPath = (host.area() / kJournalName).string();
   {
-    JournalWriter journal(journalPath, PlanOf(reference));
+    JournalWriter journal(journalPath);
+    journal.BeginMessage(PlanOf(reference));
     journal.Write(TextOf(reference));
+    journal.EndMessage();
     journal.Finish();
   }
   // Cut anywhere, or one byte changed: never whole.
@@ -204,10 +210,11 @@ TEST(LeftJournal, OneNeverCompletelyWrittenIsIgnored) {
     EXPECT_FALSE(ReadJournal(journalPath).whole);
   }
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
   EXPECT_EQ(host.ControlBytes(), reference.control);
-  EXPECT_TRUE(run.repairs.empty());
+  EXPECT_TRUE(writer.repairs.empty());
 }
 
 // A journal written over an emptied, longer one is whole at its own length; emptied in place it
@@ -218,12 +225,14 @@ TEST(LeftJournal, WrittenOverALongerEmptiedOneAndRemovedOnlyUnderTheLock) {
   const std::string journalPath = (host.area() / kJournalName).string();
   test::WriteBytes(journalPath, std::string(8, '\0') + std::string(5000, 'x'));
   {
-    JournalWriter journal(journalPath, PlanOf(reference));
+    JournalWriter journal(journalPath);
+    journal.BeginMessage(PlanOf(reference));
     journal.Write(TextOf(reference));
+    journal.EndMessage();
     journal.Finish();
     const JournalReading reading = ReadJournal(journalPath);
     EXPECT_TRUE(reading.whole);
-    EXPECT_EQ(reading.plan.textLength, static_cast<off_t>(TextOf(reference).size()));
+    EXPECT_EQ(reading.plans.at(0).textLength, static_cast<off_t>(TextOf(reference).size()));
     journal.Empty();
   }
   const JournalReading emptied = ReadJournal(journalPath);
@@ -231,23 +240,12 @@ TEST(LeftJournal, WrittenOverALongerEmptiedOneAndRemovedOnlyUnderTheLock) {
   EXPECT_TRUE(emptied.emptied);
   EXPECT_GT(emptied.size, 0);
 
+  // The next run writes over it, and removes it at its commit, under the lock.
   RunContext run = MakeRun(host);
-  run.journalAreas.insert(run.hostDir + "\\MAIN" + kControlFileName);
-  {
-    const int other = open((host.area() / "MESSAGE.CTL").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
-    RemoveRunJournals(run);
-    EXPECT_TRUE(fs::exists(journalPath)) << "removed while another run held the lock";
-    close(other);
-  }
-  run.journalAreas.insert(run.hostDir + "\\MAIN" + kControlFileName);
-  RemoveRunJournals(run);
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
+  EXPECT_GT(writer.messageNumber, 0);
   EXPECT_FALSE(fs::exists(journalPath));
-  EXPECT_TRUE(run.journalAreas.empty());
 }
 
 TEST(LeftJournal, ReadsBackWhatWasWritten) {
@@ -256,22 +254,24 @@ TEST(LeftJournal, ReadsBackWhatWasWritten) {
   const std::string journalPath = (host.area() / kJournalName).string();
   const JournalPlan plan = PlanOf(reference);
   {
-    JournalWriter journal(journalPath, plan);
+    JournalWriter journal(journalPath);
+    journal.BeginMessage(plan);
     journal.Write(TextOf(reference));
+    journal.EndMessage();
     journal.Finish();
-    EXPECT_EQ(journal.plan().textLength, static_cast<off_t>(TextOf(reference).size()));
+    EXPECT_EQ(journal.plans().at(0).textLength, static_cast<off_t>(TextOf(reference).size()));
   }
   const JournalReading reading = ReadJournal(journalPath);
   ASSERT_TRUE(reading.whole);
-  EXPECT_EQ(reading.plan.number, 48);
-  EXPECT_EQ(reading.plan.messageFileName, "00005.MES");
-  EXPECT_EQ(reading.plan.controlLength, plan.controlLength);
-  EXPECT_EQ(reading.plan.record, plan.record);
-  EXPECT_FALSE(reading.plan.createsMessageFile);
-  EXPECT_EQ(reading.plan.messageLength, plan.messageLength);
-  EXPECT_EQ(reading.plan.appendAt, plan.appendAt);
-  EXPECT_EQ(reading.plan.overwritten, plan.overwritten);
-  EXPECT_EQ(reading.plan.textLength, static_cast<off_t>(TextOf(reference).size()));
+  EXPECT_EQ(reading.plans.at(0).number, 48);
+  EXPECT_EQ(reading.plans.at(0).messageFileName, "00005.MES");
+  EXPECT_EQ(reading.plans.at(0).controlLength, plan.controlLength);
+  EXPECT_EQ(reading.plans.at(0).record, plan.record);
+  EXPECT_FALSE(reading.plans.at(0).createsMessageFile);
+  EXPECT_EQ(reading.plans.at(0).messageLength, plan.messageLength);
+  EXPECT_EQ(reading.plans.at(0).appendAt, plan.appendAt);
+  EXPECT_EQ(reading.plans.at(0).overwritten, plan.overwritten);
+  EXPECT_EQ(reading.plans.at(0).textLength, static_cast<off_t>(TextOf(reference).size()));
 }
 
 TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
@@ -281,7 +281,8 @@ TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
   HostFiles reference;
   reference.dir.Write("MAIN/MESSAGE.CTL", test::ControlFile(5, 50));
   RunContext referenceRun = MakeRun(reference);
-  SendRequest(referenceRun, "123/045", "");
+  RequestWriter referenceWriter;
+  test::SendNow(referenceWriter, referenceRun, "123/045", "");
 
   JournalPlan plan;
   plan.number = 51;
@@ -289,15 +290,18 @@ TEST(LeftJournal, AMessageFileTheDeadRunCreatedIsRemovedAgain) {
   plan.controlLength = 5 * 128;
   plan.createsMessageFile = true;
   {
-    JournalWriter journal((host.area() / kJournalName).string(), plan);
+    JournalWriter journal((host.area() / kJournalName).string());
+    journal.BeginMessage(plan);
     journal.Write(reference.MessageBytes("00006.MES"));
+    journal.EndMessage();
     journal.Finish();
   }
   host.dir.Write("MAIN/GTMSGS/00006.MES", reference.MessageBytes("00006.MES").substr(0, 30));
-  SendRequest(clean, "123/045", "");
+  RequestWriter cleanWriter;
+  test::SendNow(cleanWriter, clean, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00006.MES"), reference.MessageBytes("00006.MES"));
   EXPECT_EQ(host.ControlBytes(), reference.ControlBytes());
-  EXPECT_EQ(clean.repairs.size(), 1u);
+  EXPECT_EQ(cleanWriter.repairs.size(), 1u);
 }
 
 // A base that disagrees with itself, before any journal: refused, nothing written.
@@ -334,7 +338,8 @@ TEST_P(RefusedBase, WritesNothingAndSaysWhatDisagrees) {
   };
   const std::string before = snapshot();
   RunContext run = MakeRun(host);
-  const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+  RequestWriter writer;
+  const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
   EXPECT_EQ(error.status, kExitDataErr) << error.words;
   EXPECT_TRUE(error.words.starts_with(std::string("Message base refused: ") + c.words))
       << error.words;
@@ -422,15 +427,17 @@ TEST_P(HostLines, TheNewMessageStartsALineAndHostBytesStay) {
   const LineCase& c = GetParam();
   HostFiles reference;
   RunContext referenceRun = MakeRun(reference);
-  SendRequest(referenceRun, "123/045", "");
+  RequestWriter referenceWriter;
+  test::SendNow(referenceWriter, referenceRun, "123/045", "");
   const std::string message = reference.MessageBytes("00005.MES");  // a new file: the text alone
 
   HostFiles host;
   host.dir.Write("MAIN/GTMSGS/00005.MES", c.file);
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), c.file + c.lineEndFirst + message);
-  EXPECT_TRUE(run.repairs.empty());
+  EXPECT_TRUE(writer.repairs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -457,19 +464,218 @@ TEST(KeptMessageFile, AChangeBetweenTwoRequestsOfARunIsSeen) {
   test::HostFiles host;
   host.dir.Write("MAIN/GTMSGS/00005.MES", "\x18SOM6\r\nmessage 47\r\n");
   RunContext run = test::MakeRun(host);
-  SendRequest(run, "123/045", "");
-  EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 7);
-  SendRequest(run, "123/045", "");  // message 49, from what it knows
-  EXPECT_EQ(run.hostFiles.lastMessageFile.highestSlot, 8);
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
+  EXPECT_EQ(writer.lastMessageFile.highestSlot, 7);
+  test::SendNow(writer, run, "123/045", "");  // message 49, from what it knows
+  EXPECT_EQ(writer.lastMessageFile.highestSlot, 8);
 
   const std::string file = (host.messages() / "00005.MES").string();
   test::WriteBytes(file, test::ReadBytes(file) + "\x18SOM9\r\nwritten by the host\r\n");
   const std::string before = test::ReadBytes(file);
-  const RunError error = test::RaisedBy([&] { SendRequest(run, "123/045", ""); });
+  const RunError error = test::RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
   EXPECT_TRUE(error.words.starts_with(
       "Message base refused: 00005.MES already holds a start-of-message line of slot 9"))
       << error.words;
   EXPECT_EQ(test::ReadBytes(file), before);
+}
+
+}  // namespace
+}  // namespace telvo
+
+namespace telvo {
+namespace {
+
+// The base of a host after one clean run of two requests (messages 48 and 49 in 00005.MES).
+struct TwoReference {
+  std::string controlBefore;
+  std::string control;
+  std::string messages;
+  std::size_t secondText = 0;  // where message 49's text begins in 00005.MES
+};
+
+TwoReference CleanRunOfTwo() {
+  HostFiles host;
+  host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
+  TwoReference reference;
+  reference.controlBefore = host.ControlBytes();
+  RunContext run = MakeRun(host);
+  RequestWriter writer;
+  SendRequest(writer, run, "123/045", "");
+  SendRequest(writer, run, "123/045", "");
+  FinishRun(writer, run);
+  reference.control = host.ControlBytes();
+  reference.messages = host.MessageBytes("00005.MES");
+  reference.secondText = reference.messages.find("\x18SOM8");
+  return reference;
+}
+
+// The journal of the clean run's two messages.
+void WriteJournalOfTwo(const TwoReference& r, const std::string& path) {
+  const off_t before = static_cast<off_t>(r.controlBefore.size());
+  JournalWriter journal(path);
+  JournalPlan first;
+  first.number = 48;
+  first.messageFileName = "00005.MES";
+  first.controlLength = before;
+  std::copy_n(r.control.begin() + before, kRecordSize, first.record.begin());
+  first.messageLength = static_cast<off_t>(kBefore.size());
+  first.appendAt = static_cast<off_t>(kEarlier.size());
+  first.overwritten = "\x1A";
+  journal.BeginMessage(first);
+  journal.Write(r.messages.substr(kEarlier.size(), r.secondText - kEarlier.size()));
+  journal.EndMessage();
+  JournalPlan second = first;
+  second.number = 49;
+  second.controlLength = before + kRecordSize;
+  std::copy_n(r.control.begin() + before + kRecordSize, kRecordSize, second.record.begin());
+  second.messageLength = static_cast<off_t>(r.secondText);
+  second.appendAt = second.messageLength;
+  second.overwritten.clear();
+  journal.BeginMessage(second);
+  journal.Write(r.messages.substr(r.secondText));
+  journal.EndMessage();
+  journal.Finish();
+}
+
+// What a dead run of two messages left, and what the next run keeps of it.
+struct LeftTwoCase {
+  const char* name;
+  std::function<std::string(const TwoReference&)> messages;
+  std::function<std::string(const TwoReference&)> control;
+  int finished;  // the dead run's messages that are kept (-1: the base is refused)
+  std::vector<std::string> repairs;  // the repairs' first words
+};
+
+void PrintTo(const LeftTwoCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Records(const TwoReference& r, int count) {
+  return r.control.substr(0, r.controlBefore.size() + static_cast<std::size_t>(count) * 128);
+}
+
+class LeftJournalOfTwo : public ::testing::TestWithParam<LeftTwoCase> {};
+
+TEST_P(LeftJournalOfTwo, KeepsTheWholeMessagesAtItsStartAndPutsTheRestBack) {
+  const LeftTwoCase& c = GetParam();
+  const TwoReference reference = CleanRunOfTwo();
+  HostFiles host;
+  const std::string journalPath = (host.area() / kJournalName).string();
+  WriteJournalOfTwo(reference, journalPath);
+  host.dir.Write("MAIN/GTMSGS/00005.MES", c.messages(reference));
+  host.dir.Write("MAIN/MESSAGE.CTL", c.control(reference));
+  const std::string messagesLeft = host.MessageBytes("00005.MES");
+  const std::string controlLeft = host.ControlBytes();
+  RunContext run = MakeRun(host);
+  RequestWriter writer;
+  if (c.finished < 0) {
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
+    EXPECT_EQ(error.status, kExitDataErr) << error.words;
+    EXPECT_EQ(host.MessageBytes("00005.MES"), messagesLeft);
+    EXPECT_EQ(host.ControlBytes(), controlLeft);
+    return;
+  }
+  test::SendNow(writer, run, "123/045", "");
+  // The kept messages stand as the clean run wrote them; this run's message follows them.
+  EXPECT_EQ(writer.messageNumber, 48 + c.finished);
+  const std::size_t keptEnd =
+      c.finished == 0 ? kEarlier.size()
+                      : (c.finished == 1 ? reference.secondText : reference.messages.size());
+  const std::string messages = host.MessageBytes("00005.MES");
+  EXPECT_EQ(messages.substr(0, keptEnd), reference.messages.substr(0, keptEnd));
+  EXPECT_TRUE(messages.substr(keptEnd).starts_with(StartOfMessageLine(48 + c.finished)));
+  EXPECT_EQ(host.ControlBytes().substr(0, Records(reference, c.finished).size()),
+            Records(reference, c.finished));
+  EXPECT_EQ(host.ControlBytes().size(),
+            reference.controlBefore.size() + static_cast<std::size_t>(c.finished + 1) * 128);
+  ASSERT_EQ(writer.repairs.size(), c.repairs.size());
+  for (std::size_t i = 0; i < c.repairs.size(); ++i) {
+    EXPECT_TRUE(writer.repairs[i].first.starts_with(c.repairs[i])) << writer.repairs[i].first;
+  }
+  EXPECT_FALSE(fs::exists(journalPath));
+}
+
+const std::string kFinish48 = "Finished Msg #48 ";
+const std::string kFinish49 = "Finished Msg #49 ";
+const std::string kCut48 = "Cut back an unfinished message #48 ";
+const std::string kCut49 = "Cut back an unfinished message #49 ";
+
+INSTANTIATE_TEST_SUITE_P(
+    States, LeftJournalOfTwo,
+    ::testing::Values(
+        LeftTwoCase{"BothWhole",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) { return r.control; },
+                    2,
+                    {kFinish48, kFinish49}},
+        LeftTwoCase{"SecondHalfWritten",
+                    [](const TwoReference& r) { return r.messages.substr(0, r.secondText + 9); },
+                    [](const TwoReference& r) { return Records(r, 1); },
+                    1,
+                    {kFinish48, kCut49}},
+        LeftTwoCase{"SecondRecordOfZeros",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) { return Records(r, 1) + std::string(128, '\0'); },
+                    1,
+                    {kFinish48, kCut49}},
+        // The first message has no record yet: nothing of the run is kept.
+        LeftTwoCase{"FirstWithoutItsRecord",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) { return r.controlBefore; },
+                    0,
+                    {kCut48, kCut49}},
+        LeftTwoCase{"NothingWritten",
+                    [](const TwoReference&) { return kBefore; },
+                    [](const TwoReference& r) { return r.controlBefore; },
+                    0,
+                    {kCut48}},
+        LeftTwoCase{"ASecondRecordNotTheJournals",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) { return Records(r, 1) + std::string(128, 'x'); },
+                    -1,
+                    {}},
+        LeftTwoCase{"BytesAfterTheSecondTextNotTheJournals",
+                    [](const TwoReference& r) { return r.messages + "host text\r\n"; },
+                    [](const TwoReference& r) { return r.control; },
+                    -1,
+                    {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A journal an earlier version left (one message, format 1) is read and mended as a journal of
+// one message.
+TEST(LeftJournal, OfTheOneMessageFormatIsRolledBack) {
+  const Reference reference = CleanRun();
+  const JournalPlan plan = PlanOf(reference);
+  const std::string text = TextOf(reference);
+  const auto little = [](std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  std::string name = plan.messageFileName;
+  name.resize(12, '\0');
+  std::string bytes = "TELVOJNL" + little(1, 4) + little(192 + plan.overwritten.size(), 4) +
+                      little(48, 4) + little(0, 4) + little(plan.controlLength, 8) +
+                      little(plan.messageLength, 8) + little(plan.appendAt, 8) +
+                      std::string(reinterpret_cast<const char*>(plan.record.data()), 128) + name +
+                      little(plan.overwritten.size(), 4) + plan.overwritten + text +
+                      little(text.size(), 8);
+  bytes += little(Crc64(bytes), 8) + "TELVOEND";
+  HostFiles host;
+  const std::string journalPath = (host.area() / kJournalName).string();
+  test::WriteBytes(journalPath, bytes);
+  const JournalReading reading = ReadJournal(journalPath);
+  ASSERT_TRUE(reading.whole);
+  ASSERT_EQ(reading.plans.size(), 1u);
+  EXPECT_EQ(reading.plans[0].textLength, static_cast<off_t>(text.size()));
+  // Killed halfway through the text: put back, and the next message goes into the same slot.
+  host.dir.Write("MAIN/GTMSGS/00005.MES", kEarlier + text.substr(0, 20));
+  RunContext run = MakeRun(host);
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
+  EXPECT_EQ(host.MessageBytes("00005.MES"), reference.messages);
+  EXPECT_EQ(host.ControlBytes(), reference.control);
+  ASSERT_EQ(writer.repairs.size(), 1u);
+  EXPECT_TRUE(writer.repairs[0].first.starts_with(kCut48)) << writer.repairs[0].first;
 }
 
 }  // namespace

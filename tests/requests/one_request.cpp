@@ -8,8 +8,10 @@
 // REQUESTTEXT the run is in the "/T:" mode and every request copies that file.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "platform/files/update_file.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
 #include "platform/time/local_time.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   telvo::frozenTime.at = telvo::LocalTime{2026, 12, 21, 13, 45, 0, 0.0};
 
   telvo::RunContext run;
+  telvo::RequestWriter writer;
   run.hostDir = argv[1];
   run.ownDir = argv[1];
   run.versionText = "1.05\xE1";
@@ -34,10 +37,13 @@ int main(int argc, char** argv) {
   const std::string requestText = argc > 4 ? argv[4] : "";
   run.mode = requestText.empty() ? telvo::RunMode::kPlain : telvo::RunMode::kText;
   try {
-    for (int i = 0; i < count; ++i) telvo::SendRequest(run, target, requestText);
-    telvo::RemoveRunJournals(run);
+    for (int i = 0; i < count; ++i) telvo::SendRequest(writer, run, target, requestText);
+    telvo::FinishRun(writer, run);
   } catch (const telvo::RunError& error) {
-    telvo::RemoveRunJournals(run);  // as the program does at every end
+    // As the program does at every end: the requests made before the error are entered.
+    const std::optional<telvo::RunError> finish =
+        telvo::Attempt([&] { telvo::FinishRun(writer, run); });
+    if (finish) std::fprintf(stderr, "telvo_one_request: %s\n", finish->what());
     std::fprintf(stderr, "telvo_one_request: %s\n", error.what());
     return error.status;
   }

@@ -23,8 +23,9 @@ TEST(RequestScreen, LinesAndReportAsTheScreenShowsThem) {
   HostFiles host;
   FillCells(0, 0, kScreenCells, {'.', 0x07});
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   testing::internal::CaptureStdout();
-  SendRequest(run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   const std::string plain = testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(Chars(13, 13, 54), " Sender                 Receiver             Net/Node ");
@@ -79,9 +80,10 @@ TEST(RequestScreen, LongAddressEndsAtTheScreensEdge) {
   HostFiles host;
   FillCells(0, 0, kScreenCells, {'.', 0x07});
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   const std::string address = "123/045" + std::string(30, '9');
   testing::internal::CaptureStdout();
-  SendRequest(run, address, "");
+  test::SendNow(writer, run, address, "");
   const std::string plain = testing::internal::GetCapturedStdout();
   EXPECT_EQ(Chars(15, 58, 23), address.substr(0, 23));
   // The plain line is not bound to the screen's width: it names the whole address.

@@ -51,7 +51,8 @@ TEST(StandardText, BoxForBoardNamesOfEveryLength) {
     SetBoardName(host, board);
     host.WriteNodeList({NodeLine("123/456", "Night Owl", "Jane Doe")});  // target not listed
     RunContext run = MakeRun(host);
-    SendRequest(run, "123/045", "");
+    RequestWriter writer;
+    test::SendNow(writer, run, "123/045", "");
     EXPECT_EQ(run.boardName, board);
     EXPECT_EQ(host.MessageBytes("00005.MES"), Golden(golden)) << golden;
   }
@@ -61,7 +62,8 @@ TEST(StandardText, GreetsTheReceiversFirstName) {
   HostFiles host;
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("standard_john.mes"));
 }
 
@@ -75,7 +77,8 @@ TEST(StandardText, GreetingNames) {
     HostFiles host;
     host.WriteNodeList({NodeLine("123/045", "Harbour Lights", sysop)});
     RunContext run = MakeRun(host);
-    SendRequest(run, "123/045", "");
+    RequestWriter writer;
+    test::SendNow(writer, run, "123/045", "");
     EXPECT_EQ(host.MessageBytes("00005.MES").substr(9, greeting.size()), greeting) << sysop;
   }
 }
@@ -93,8 +96,9 @@ TEST(PickedText, CopiesTheFileWithDosLineEnds) {
   HostFiles host;
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   run.mode = RunMode::kText;
-  SendRequest(run, "123/045", Data("picked_source.txt"));
+  test::SendNow(writer, run, "123/045", Data("picked_source.txt"));
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -103,8 +107,9 @@ TEST(PickedText, EmptyFileGivesOnlyTheFrame) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("empty.txt", "");
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   run.mode = RunMode::kText;
-  SendRequest(run, "123/045", host.host() + "/empty.txt");
+  test::SendNow(writer, run, "123/045", host.host() + "/empty.txt");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked_empty.mes"));
 }
 
@@ -113,7 +118,8 @@ TEST(OwnText, CopiesTelvoMsgFromTheOwnDirectory) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("OWN/telvo.msg", test::ReadBytes(Data("picked_source.txt")));
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -122,8 +128,9 @@ TEST(OwnText, ListModeWithoutARequestTextUsesTelvoMsg) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("OWN/TELVO.MSG", test::ReadBytes(Data("picked_source.txt")));
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   run.mode = RunMode::kList;
-  SendRequest(run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), Golden("picked.mes"));
 }
 
@@ -138,8 +145,9 @@ TEST(MessageFile, TwoRequestsInOneRunAppendToTheSameFile) {
   const std::string earlier = "\x18SOM0\r\nan earlier message\r\n";
   host.dir.Write("MAIN/GTMSGS/00005.MES", earlier);
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
+  test::SendNow(writer, run, "123/045", "");
   const std::string john = Golden("standard_john.mes");
   EXPECT_EQ(host.MessageBytes("00005.MES"), earlier + john + WithSlot(john, '8'));
 }
@@ -149,7 +157,8 @@ TEST(MessageFile, AppendingOverwritesACtrlZAtTheEnd) {
   test::FrozenClock clock(2026, 12, 21, 13, 45);
   host.dir.Write("MAIN/GTMSGS/00005.MES", "old\r\n\x1A");
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(host.MessageBytes("00005.MES"), "old\r\n" + Golden("standard_john.mes"));
 }
 
@@ -176,8 +185,9 @@ TEST(RequestTextSafety, RefusedTextsLeaveTheBaseUntouched) {
     if (c.text != "<message file>") picked = host.dir.Write("picked.txt", c.text).string();
     const std::string control = host.ControlBytes();
     RunContext run = MakeRun(host);
+    RequestWriter writer;
     run.mode = RunMode::kText;
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", picked); });
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", picked); });
     EXPECT_EQ(error.words, c.words) << c.name;
     EXPECT_EQ(error.status, kExitDataErr) << c.name;
     EXPECT_EQ(host.ControlBytes(), control) << c.name;

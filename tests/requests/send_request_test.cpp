@@ -49,13 +49,14 @@ TEST(WholeOrAbsent, MissingRequestTextFile) {
     HostFiles host;
     const Before before = Prepare(host);
     RunContext run = MakeRun(host);
+    RequestWriter writer;
     run.mode = RunMode::kText;
     const std::string path = name.empty() || name[0] == '/' ? name : host.host() + "/" + name;
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", path); });
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", path); });
     EXPECT_TRUE(error.words == "File not found" || error.words == "Path not found") << name;
     EXPECT_EQ(error.status, kExitNoInput) << name;
     ExpectUnchanged(host, before, name);
-    EXPECT_EQ(run.messageNumber, 0);
+    EXPECT_EQ(writer.messageNumber, 0);
   }
 }
 
@@ -64,7 +65,8 @@ TEST(WholeOrAbsent, MessageFileThatCannotBeOpened) {
   const std::string control = host.ControlBytes();
   std::filesystem::create_directories(host.messages() / "00005.MES");  // a directory in its place
   RunContext run = MakeRun(host);
-  const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+  RequestWriter writer;
+  const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
   EXPECT_NE(error.status, 0);
   EXPECT_NE(error.path.find("00005.MES"), std::string::npos) << error.path;
   EXPECT_EQ(host.ControlBytes(), control);
@@ -76,7 +78,8 @@ TEST(WholeOrAbsent, NoMessageDirectory) {
   const std::string control = host.ControlBytes();
   std::filesystem::remove(host.messages());
   RunContext run = MakeRun(host);
-  const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+  RequestWriter writer;
+  const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
   EXPECT_EQ(error.words, "Path not found");
   EXPECT_EQ(error.status, kExitNoInput);
   EXPECT_EQ(host.ControlBytes(), control);
@@ -91,9 +94,10 @@ int RequestUnderSizeLimit(const HostFiles& host, rlim_t limit) {
     const rlimit size{limit, limit};
     setrlimit(RLIMIT_FSIZE, &size);
     RunContext run = MakeRun(host);
+    RequestWriter writer;
     int status = 0;
     try {
-      SendRequest(run, "123/045", "");
+      test::SendNow(writer, run, "123/045", "");
     } catch (const RunError& error) {
       status = error.status;
     } catch (...) {
@@ -133,9 +137,10 @@ TEST(WholeOrAbsent, LockedMessageBaseGivesUpAfterTheWait) {
     ASSERT_TRUE(other.LockExclusive(0));
     messageBaseSettings.lockWaitMs = 200;
     RunContext run = MakeRun(host);
+    RequestWriter writer;
     run.dryRun = dryRun;
     const auto start = std::chrono::steady_clock::now();
-    const RunError error = RaisedBy([&] { SendRequest(run, "123/045", ""); });
+    const RunError error = RaisedBy([&] { test::SendNow(writer, run, "123/045", ""); });
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(error.words, "Message base locked by another run") << dryRun;
     EXPECT_EQ(error.status, kExitTempFail) << dryRun;
@@ -150,10 +155,11 @@ TEST(WholeOrAbsent, DryRunReleasesTheLock) {
   HostFiles host;
   const Before before = Prepare(host);
   RunContext run = MakeRun(host);
+  RequestWriter writer;
   run.dryRun = true;
-  SendRequest(run, "123/045", "");
-  SendRequest(run, "234/567", "");
-  EXPECT_EQ(run.messageNumber, 49);
+  test::SendNow(writer, run, "123/045", "");
+  test::SendNow(writer, run, "234/567", "");
+  EXPECT_EQ(writer.messageNumber, 49);
   RecordFile other(host.control().string());
   EXPECT_TRUE(other.LockExclusive(0));
   ExpectUnchanged(host, before, "dry run");
@@ -171,10 +177,11 @@ TEST(WholeOrAbsent, StopSignalWhileWaitingForTheLock) {
     InstallStopSignals();
     messageBaseSettings.lockWaitMs = 20000;
     RunContext run = MakeRun(host);
+    RequestWriter writer;
     const char byte = 'r';
     if (write(ready[1], &byte, 1) != 1) _exit(98);
     try {
-      SendRequest(run, "123/045", "");
+      test::SendNow(writer, run, "123/045", "");
     } catch (const RunError& error) {
       _exit(error.status);
     }

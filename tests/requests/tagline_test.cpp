@@ -20,7 +20,8 @@ TEST(Tagline, YearRangeFollowsTheSystemDate) {
   HostFiles host;
   test::FrozenClock clock(2001, 6, 1, 9, 0);
   RunContext run = MakeRun(host);
-  SendRequest(run, "123/045", "");
+  RequestWriter writer;
+  test::SendNow(writer, run, "123/045", "");
   const std::string message = host.MessageBytes("00005.MES");
   EXPECT_TRUE(message.ends_with("(C) 1994-2001 Orrin Telvane\r\n")) << message;
 }

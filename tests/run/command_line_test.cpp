@@ -61,11 +61,12 @@ class CommandLineTest : public RunTest {
   }
   void Run(const std::string& tail) {
     run.commandTail = tail;
-    RunCommandLine(run);
+    RunCommandLine(run, writer);
   }
   bool RunScreenShown() { return Chars(10, 34, 12) == "TELVO v1.05\xE1"; }
   TempDir own;
   RunContext run;
+  RequestWriter writer;
 };
 
 TEST_F(CommandLineTest, FailedDayCheckPausesOnlyForItsNotice) {

@@ -12,6 +12,7 @@
 #include "platform/process/run_error.h"
 #include "platform/time/local_time.h"
 #include "requests/run_context.h"
+#include "requests/send_request.h"
 #include "support/raised_by.h"
 #include "support/temp_dir.h"
 
@@ -89,6 +90,13 @@ inline RunContext MakeRun(const HostFiles& host) {
   run.ownDir = host.host() + "/OWN";
   run.versionText = "1.05\xE1";
   return run;
+}
+
+// One request entered at once, as a run of that one request enters it.
+inline void SendNow(RequestWriter& writer, RunContext& run, const std::string& target,
+                    const std::string& requestText) {
+  SendRequest(writer, run, target, requestText);
+  FinishRun(writer, run);
 }
 
 // Freezes the clock for the life of the object.
