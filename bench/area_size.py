@@ -22,7 +22,6 @@ usage: bench/area_size.py [--before OLD] [--after NEW] [--dir DIR] [--runs N] [-
   --runs N      runs of each configuration (default 21)
   --real        real runs too, besides the dry runs
 """
-import argparse
 import os
 import shutil
 import statistics
@@ -31,7 +30,9 @@ import sys
 import tempfile
 import time
 
-from lookup_scaling import REPO, TARGETS_14, build_default, file_system, spawn, sync_tree
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from lookup_scaling import (REPO, TARGETS_14, build_options, builds_of, file_system, spawn,
+                            sync_tree)
 
 AREAS = [5, 3000]  # message files in GTMSGS
 LIST_FILE = "AREA.LST"
@@ -74,21 +75,11 @@ def syscalls(telvo, host, root):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--before", help="a second telvo build, measured beside --after")
-    parser.add_argument("--after", help="the telvo build to measure (default build/telvo)")
-    parser.add_argument("--dir", help="where the hosts go")
-    parser.add_argument("--runs", type=int, default=21, help="runs of each configuration")
+    parser = build_options(__doc__, 21)
     parser.add_argument("--real", action="store_true", help="real runs too")
     args = parser.parse_args()
 
-    after = os.path.abspath(args.after or os.path.join(REPO, "build", "telvo"))
-    if args.after is None:
-        build_default(after)
-    builds = [("after", after)]
-    if args.before:
-        builds.insert(0, ("before", os.path.abspath(args.before)))
+    builds = builds_of(args)
 
     root = tempfile.mkdtemp(prefix="telvo-area-", dir=args.dir)
     kinds = ["dry"] + (["real"] if args.real else [])

@@ -18,7 +18,6 @@ usage: bench/text_copy.py [--before OLD] [--after NEW] [--dir DIR] [--runs N] [-
   --runs N      runs of each (default 7)
   --mib M       the text's size (default 60; the largest text a request copies is 64 MiB)
 """
-import argparse
 import os
 import random
 import shutil
@@ -27,7 +26,8 @@ import subprocess
 import sys
 import tempfile
 
-from lookup_scaling import REPO, build_default, file_system, spawn, sync_tree
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from lookup_scaling import REPO, build_options, builds_of, file_system, spawn, sync_tree
 
 WORDS = [b"echo", b"areas", b"list", b"net", b"node", b"sysop", b"board", b"\xb3\xc4\xda\xbf",
          b"request", b"thanks", b"message", b"feed", b"\xb0\xb0"]
@@ -46,21 +46,11 @@ def make_text(path, size):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--before", help="a second telvo build, measured beside --after")
-    parser.add_argument("--after", help="the telvo build to measure (default build/telvo)")
-    parser.add_argument("--dir", help="where the host copies go (a tmpfs: syncs cost nothing)")
-    parser.add_argument("--runs", type=int, default=7, help="runs of each")
+    parser = build_options(__doc__, 7)
     parser.add_argument("--mib", type=int, default=60, help="the text's size in MiB")
     args = parser.parse_args()
 
-    after = os.path.abspath(args.after or os.path.join(REPO, "build", "telvo"))
-    if args.after is None:
-        build_default(after)
-    builds = [("after", after)]
-    if args.before:
-        builds.insert(0, ("before", os.path.abspath(args.before)))
+    builds = builds_of(args)
 
     root = tempfile.mkdtemp(prefix="telvo-text-", dir=args.dir)
     try:
