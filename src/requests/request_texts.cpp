@@ -34,7 +34,7 @@ void WriteClosing(MessageSink& out, const std::string& version, int year) {
 }
 
 // The host finds a message by its start-of-message line: 18 hex and "SOM" at a line's start.
-bool OpensAMessage(const std::string& lineStart) { return lineStart.starts_with("\x18SOM"); }
+bool OpensAMessage(std::string_view lineStart) { return lineStart.starts_with("\x18SOM"); }
 
 // The first byte of text at or after from that is beyond ASCII; text.size() when there is none.
 // Eight bytes are looked at a time.
@@ -109,17 +109,15 @@ bool WriteCopiedText(LineReader& source, MessageSink& out, const std::string& st
     out.Write(run);
     run.clear();
   };
-  std::string piece;
   bool lineEnded = true;
-  while (source.ReadLinePart(piece, kCopyPiece, lineEnded)) {
-    if (OpensAMessage(piece)) {
+  for (std::size_t lineStart = 0; source.AppendLinePart(run, kCopyPiece, lineEnded);
+       lineStart = run.size()) {
+    if (OpensAMessage(std::string_view(run).substr(lineStart))) {
       RaiseRunError("Request text holds a start-of-message line", source.path(), kExitDataErr);
     }
-    run += piece;
     while (!lineEnded) {
       if (run.size() >= kCopyPiece) writeRun();
-      source.ReadLinePart(piece, kCopyPiece, lineEnded);
-      run += piece;
+      source.AppendLinePart(run, kCopyPiece, lineEnded);
     }
     run += "\r\n";  // a character cut by the line's end is none: CR LF is no continuation byte
     if (run.size() >= kCopyPiece) writeRun();

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/process/environment.h"
@@ -111,10 +113,16 @@ struct KeptAnswer {
   bool found = false;  // every part was found (the resolved path names something)
 };
 
-struct Kept {
-  std::mutex mutex;
+// What is kept for one user and group: what may be listed and searched depends on who asks, and
+// a run as root does a message base's work as the base's owner.
+struct KeptForUser {
   std::unordered_map<std::string, Listing> listings;
   std::unordered_map<std::string, KeptAnswer> answers;
+};
+
+struct Kept {
+  std::mutex mutex;
+  std::map<std::pair<uid_t, gid_t>, KeptForUser> users;
   long listingsRead = 0;
 };
 
@@ -122,6 +130,9 @@ Kept& kept() {
   static Kept instance;
   return instance;
 }
+
+// What is kept for the effective user and group asking now. Caller holds kept().mutex.
+KeptForUser& KeptForCaller() { return kept().users[{geteuid(), getegid()}]; }
 
 // What a look for one name in one directory found.
 struct Look {
@@ -152,7 +163,7 @@ void Consider(std::string_view candidate, const std::string& name, Look& look) {
 Look LookFor(const std::string& directory, const std::string& name) {
   Look look;
   const std::string listed = directory.empty() ? "." : directory;
-  Kept& store = kept();
+  KeptForUser& store = KeptForCaller();
   struct stat info {};
   if (stat(listed.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     store.listings.erase(listed);
@@ -172,7 +183,7 @@ Look LookFor(const std::string& directory, const std::string& name) {
   store.listings.erase(listed);
   DIR* dir = opendir(listed.c_str());
   if (dir == nullptr) return look;
-  ++store.listingsRead;
+  ++kept().listingsRead;
   look.listed = true;
   // The stamp of the directory opened, so that stamp and entries belong to one directory.
   const bool stamped = fstat(dirfd(dir), &info) == 0;
@@ -278,7 +289,7 @@ namespace {
 // The answer kept for spelled, while every directory it looked into has the stamp its kept
 // listing has: the same answer, as the same entries give it. Caller holds kept().mutex.
 std::optional<std::string> KeptAnswerFor(const std::string& spelled, struct stat& named) {
-  Kept& store = kept();
+  KeptForUser& store = KeptForCaller();
   const auto answer = store.answers.find(spelled);
   if (answer == store.answers.end()) return std::nullopt;
   for (const std::string& directory : answer->second.directories) {
@@ -348,7 +359,7 @@ std::optional<std::string> ResolveFromDeepestDirectory(const std::string& path,
   resolved = WithTrailingSlash(path, std::move(resolved));
   if (!found || stat(resolved.c_str(), &named) != 0) named = {};
   if (allKept) {
-    Kept& store = kept();
+    KeptForUser& store = KeptForCaller();
     if (store.answers.size() >= kKeptAnswers) store.answers.clear();
     answer.resolved = resolved;
     answer.found = found;
