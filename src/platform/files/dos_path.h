@@ -22,7 +22,8 @@ std::string ResolveDosPath(const std::string& dosPath);
 // into are kept while a stat of each shows it unchanged (the same directory with the same change
 // and modification times), and so is the answer for a path that is not there as spelled: asked
 // again, such a path costs one stat call for each directory its answer rests on (one for a file
-// missing from a directory that is there), and lists nothing again.
+// missing from a directory that is there), and lists nothing again. What is kept is kept apart
+// for each effective user and group, as what they may list differs.
 std::string ResolveDosPath(const std::string& dosPath, struct stat& named);
 
 // How many directory listings resolution has read (the other looks came from listings it kept):
