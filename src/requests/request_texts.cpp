@@ -36,16 +36,16 @@ void WriteClosing(MessageSink& out, const std::string& version, int year) {
 // The host finds a message by its start-of-message line: 18 hex and "SOM" at a line's start.
 bool OpensAMessage(std::string_view lineStart) { return lineStart.starts_with("\x18SOM"); }
 
-// The first byte of text at or after from that is beyond ASCII; text.size() when there is none.
-// Eight bytes are looked at a time.
-std::size_t FirstBeyondAscii(std::string_view text, std::size_t from) {
+// The first byte of text at or after from that is beyond ASCII (80-FF hex), or with beyond false
+// the first that is ASCII; text.size() when there is none. Eight bytes are looked at a time.
+std::size_t FirstByte(std::string_view text, std::size_t from, bool beyond) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   for (; text.size() - from >= 8; from += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + from, 8);
-    if ((word & kHighBits) != 0) break;
+    if (((beyond ? word : ~word) & kHighBits) != 0) break;
   }
-  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
+  while (from < text.size() && (static_cast<unsigned char>(text[from]) >= 0x80) != beyond) ++from;
   return from;
 }
 
@@ -55,10 +55,8 @@ std::size_t FirstBeyondAscii(std::string_view text, std::size_t from) {
 void FollowAsUtf8(Utf8Reading& encoding, std::string_view text) {
   std::size_t at = 0;
   while (encoding.wellFormed && at < text.size()) {
-    if (encoding.pendingBytes == 0) at = FirstBeyondAscii(text, at);
-    std::size_t end = at;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
-    end = std::min(end + 1, text.size());
+    if (encoding.pendingBytes == 0) at = FirstByte(text, at, true);
+    const std::size_t end = std::min(FirstByte(text, at, false) + 1, text.size());
     ReadUtf8(encoding, text.substr(at, end - at));
     at = end;
   }

@@ -240,6 +240,15 @@ TEST(CopiedText, ReadsAsUtf8WhereverItsCharactersFall) {
     cases.push_back({"a lone continuation byte at " + std::to_string(at),
                      e + std::string(at, 'x') + "\x80" + std::string(17 - at, 'y'), false});
   }
+  // Stretches of characters beyond ASCII of every length against the eight-byte words, whole or
+  // with their last character cut short by the ASCII after them.
+  for (std::size_t count = 1; count <= 12; ++count) {
+    std::string stretch;
+    for (std::size_t i = 0; i < count; ++i) stretch += "\xD0\xAF";  // Cyrillic Ya
+    cases.push_back({std::to_string(count) + " characters", "ab" + stretch + "cd", true});
+    cases.push_back({std::to_string(count) + " characters, the last cut short",
+                     "ab" + stretch + "\xD0" + "cd", false});
+  }
   for (const Case& c : cases) {
     const Copied copied = CopyThroughJournal(c.text);
     EXPECT_EQ(copied.readsAsUtf8, c.utf8) << c.name;
