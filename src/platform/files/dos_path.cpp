@@ -286,6 +286,14 @@ std::string SpelledDosPath(const std::string& dosPath) { return Spelled(LinuxFor
 
 namespace {
 
+// Whether an answer for spelled is kept for any user and group. Caller holds kept().mutex.
+bool AnsweredBefore(const std::string& spelled) {
+  for (const auto& [user, store] : kept().users) {
+    if (store.answers.contains(spelled)) return true;
+  }
+  return false;
+}
+
 // The answer kept for spelled, while every directory it looked into has the stamp its kept
 // listing has: the same answer, as the same entries give it. Caller holds kept().mutex.
 std::optional<std::string> KeptAnswerFor(const std::string& spelled, struct stat& named) {
@@ -377,8 +385,11 @@ std::string ResolveDosPath(const std::string& dosPath, struct stat& named) {
 
   const std::string spelled = Spelled(path);
   std::unique_lock lock(kept().mutex);
-  // A missing name answered before costs a look at the directories that answer rests on.
-  if (std::optional<std::string> answer = KeptAnswerFor(spelled, named)) return *answer;
+  // A missing name answered before costs a look at the directories that answer rests on. (Who
+  // asks is asked of the kernel only for a name answered before.)
+  if (AnsweredBefore(spelled)) {
+    if (std::optional<std::string> answer = KeptAnswerFor(spelled, named)) return *answer;
+  }
   // When every part is there as spelled, one look at the whole path is enough.
   if (stat(spelled.c_str(), &named) == 0) return spelled;
   const int error = errno;
