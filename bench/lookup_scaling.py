@@ -183,31 +183,40 @@ def file_system(path):
     return done.stdout.strip() or "?"
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+def build_options(doc, runs):
+    """The options every measurement of builds takes: --before, --after, --dir and --runs."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--before", help="a second telvo build, measured beside --after")
     parser.add_argument("--after", help="the telvo build to measure (default build/telvo)")
     parser.add_argument("--dir", help="where the host copies go (a tmpfs: syncs cost nothing)")
-    parser.add_argument("--runs", type=int, default=7, help="runs of each configuration")
-    parser.add_argument("--quick", action="store_true", help="3 runs")
-    args = parser.parse_args()
-    runs = 3 if args.quick else args.runs
+    parser.add_argument("--runs", type=int, default=runs, help="runs of each configuration")
+    return parser
 
+
+def builds_of(args):
+    """The builds the options name, [(name, path)]: --after alone as "telvo", else "before" and
+    "after"; build/telvo is built when --after is not given and it is missing."""
     after = os.path.abspath(args.after or os.path.join(REPO, "build", "telvo"))
     if args.after is None:
         build_default(after)
-    builds = [("after", after)]
-    if args.before:
-        builds.insert(0, ("before", os.path.abspath(args.before)))
-    else:
-        builds = [("telvo", after)]
+    builds = [("before", os.path.abspath(args.before)), ("after", after)] if args.before else [
+        ("telvo", after)]
     for _, telvo in builds:
         if not os.access(telvo, os.X_OK):
             sys.exit("not an executable: %s" % telvo)
-
     if args.dir:
         os.makedirs(args.dir, exist_ok=True)
+    return builds
+
+
+def main():
+    parser = build_options(__doc__, 7)
+    parser.add_argument("--quick", action="store_true", help="3 runs")
+    args = parser.parse_args()
+    runs = 3 if args.quick else args.runs
+    builds = builds_of(args)
+
     root = tempfile.mkdtemp(prefix="telvo-scaling-", dir=args.dir)
     try:
         measure(Bench(root), builds, runs)

@@ -2,6 +2,11 @@
 // with its framed box.
 #include "requests/request_texts.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
 #include "platform/process/run_error.h"
 #include "requests/tagline.h"
 #include "screen/centre_text.h"
@@ -29,7 +34,33 @@ void WriteClosing(MessageSink& out, const std::string& version, int year) {
 }
 
 // The host finds a message by its start-of-message line: 18 hex and "SOM" at a line's start.
-bool OpensAMessage(const std::string& lineStart) { return lineStart.starts_with("\x18SOM"); }
+bool OpensAMessage(std::string_view lineStart) { return lineStart.starts_with("\x18SOM"); }
+
+// The first byte of text at or after from that is beyond ASCII (80-FF hex), or with beyond false
+// the first that is ASCII; text.size() when there is none. Eight bytes are looked at a time.
+std::size_t FirstByte(std::string_view text, std::size_t from, bool beyond) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  for (; text.size() - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + from, 8);
+    if (((beyond ? word : ~word) & kHighBits) != 0) break;
+  }
+  while (from < text.size() && (static_cast<unsigned char>(text[from]) >= 0x80) != beyond) ++from;
+  return from;
+}
+
+// ReadUtf8 over text, which passes over runs of ASCII without looking at them one by one: between
+// whole characters an ASCII byte changes nothing. Each stretch beyond ASCII is followed with the
+// byte after it, which ends a character cut short.
+void FollowAsUtf8(Utf8Reading& encoding, std::string_view text) {
+  std::size_t at = 0;
+  while (encoding.wellFormed && at < text.size()) {
+    if (encoding.decoder.pendingBytes == 0) at = FirstByte(text, at, true);
+    const std::size_t end = std::min(FirstByte(text, at, false) + 1, text.size());
+    ReadUtf8(encoding, text.substr(at, end - at));
+    at = end;
+  }
+}
 
 }  // namespace
 
@@ -66,23 +97,30 @@ bool WriteCopiedText(LineReader& source, MessageSink& out, const std::string& st
     RaiseRunError("Request text is the journal of the message base", source.path(), kExitDataErr);
   }
   out.WriteLine(startOfMessage);
-  std::string piece;
-  bool lineEnded = true;
+  // Lines are gathered into runs of about kCopyPiece bytes, each written and followed as UTF-8 as
+  // one span: a text of short lines costs a write per run, not two per line.
+  std::string run;
+  run.reserve(2 * kCopyPiece + 2);
   Utf8Reading encoding;
-  while (source.ReadLinePart(piece, kCopyPiece, lineEnded)) {
-    if (OpensAMessage(piece)) {
+  const auto writeRun = [&] {
+    FollowAsUtf8(encoding, run);
+    out.Write(run);
+    run.clear();
+  };
+  bool lineEnded = true;
+  for (std::size_t lineStart = 0; source.AppendLinePart(run, kCopyPiece, lineEnded);
+       lineStart = run.size()) {
+    if (OpensAMessage(std::string_view(run).substr(lineStart))) {
       RaiseRunError("Request text holds a start-of-message line", source.path(), kExitDataErr);
     }
-    out.Write(piece);
-    ReadUtf8(encoding, piece);
     while (!lineEnded) {
-      source.ReadLinePart(piece, kCopyPiece, lineEnded);
-      out.Write(piece);
-      ReadUtf8(encoding, piece);
+      if (run.size() >= kCopyPiece) writeRun();
+      source.AppendLinePart(run, kCopyPiece, lineEnded);
     }
-    out.Write("\r\n");
-    ReadUtf8(encoding, "\n");  // a character cut by the line's end is none
+    run += "\r\n";  // a character cut by the line's end is none: CR LF is no continuation byte
+    if (run.size() >= kCopyPiece) writeRun();
   }
+  writeRun();
   WriteClosing(out, version, year);
   return ReadsAsUtf8BeyondAscii(encoding);
 }

@@ -23,7 +23,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == telvo ]] || fail "Package: $(field Package)"
 [[ $(field Version) == "${version}~beta" ]] || fail "Version: $(field Version)"
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-for lib in libc6 libstdc++6 libtinfo6; do
+for lib in libc6 libstdc++6 libtinfo6 liblzma5; do
   [[ ", $(field Depends)" == *", $lib ("* ]] || fail "Depends lacks $lib: $(field Depends)"
 done
 (($(field Description | wc -l) > 3)) || fail "no extended description"

@@ -256,8 +256,12 @@ bool LineReader::ReadWholeLine(std::string& line) {
 
 bool LineReader::ReadLinePart(std::string& piece, std::size_t room, bool& lineEnded) {
   piece.clear();
+  return AppendLinePart(piece, room, lineEnded);
+}
+
+bool LineReader::AppendLinePart(std::string& out, std::size_t room, bool& lineEnded) {
   std::size_t excess = 0;
-  return Scan(piece, std::max<std::size_t>(room, 1), false, lineEnded, excess);
+  return Scan(out, std::max<std::size_t>(room, 1), false, lineEnded, excess);
 }
 
 }  // namespace telvo

@@ -69,6 +69,10 @@ class LineReader {
   // be empty). False at the end of the file, when no line is left.
   bool ReadLinePart(std::string& piece, std::size_t room, bool& lineEnded);
 
+  // The same, appending the piece to out instead of replacing what out holds: for a copy that
+  // gathers many lines into one run before it writes them.
+  bool AppendLinePart(std::string& out, std::size_t room, bool& lineEnded);
+
   // When the input is not a regular file (a FIFO, a terminal, a socket), reads all of it now into
   // a temporary file (deleted when the reader ends), from which the lines then come; the size
   // limit holds as for reading. A regular file is left as it is. Called before the first line is
