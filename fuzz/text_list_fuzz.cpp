@@ -15,7 +15,6 @@
 #include "platform/files/file_probe.h"
 #include "platform/files/text_file.h"
 #include "platform/process/run_error.h"
-#include "requests/run_context.h"
 #include "run/pick_random_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -32,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string expected = n == 0 ? std::string() : lines[static_cast<std::size_t>(k - 1)];
   const bool tooLong = expected.size() > telvo::kLineLimit;
 
-  telvo::RunContext run;
-  run.ownDir = telvo::fuzz::FuzzDirectory();
+  const std::string ownDir = telvo::fuzz::FuzzDirectory();
   telvo::randomPickSettings = {true, seed};
   bool anyTooLong = false;
   for (long i = 0; i < n; ++i) anyTooLong = anyTooLong || lines[i].size() > telvo::kLineLimit;
@@ -45,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
            (picked.empty() || !telvo::CanOpenForReading(picked));
   };
   for (const bool dryRun : {false, true}) {
-    run.dryRun = dryRun;
+    telvo::CheckedTextList checked;
     try {
-      const std::string picked = telvo::PickRandomLine(run, "texts.lst");
+      const std::string picked = telvo::PickRandomLine(ownDir, "texts.lst", dryRun, checked);
       if (tooLong && !dryRun) abort();
       if (picked != expected && !(dryRun && isBadLine(picked))) abort();
     } catch (const telvo::RunError& error) {

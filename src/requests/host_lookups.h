@@ -90,10 +90,12 @@ void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddr
 // The same look-ups for a run, each with its rule exactly as above, answered from what the run
 // keeps of the host files (cache) while those are unchanged. The node list is read once for every
 // address the run has announced (AnnounceNodeAddresses) and the one asked for, and again only
-// when it changes or an address nobody announced is asked for.
+// when it changes or an address nobody announced is asked for. While nothing is announced and no
+// receiver asked for, a pass for first lines only (FirstNodeLine, the own board) stops at the
+// first line of the last address it finds; a receiver asked for after it reads the list again.
 
 // Adds addresses (trimmed as the request writer trims its target) to those the next pass over the
-// node list collects.
+// node list collects, their first and last lines.
 void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>& addresses);
 
 std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,

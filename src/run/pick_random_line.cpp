@@ -14,7 +14,8 @@
 #include "platform/terminal/held_stderr.h"
 #include "platform/time/local_time.h"
 #include "requests/request_texts.h"
-#include "run/command_line.h"
+#include "platform/files/file_probe.h"
+#include "run/command_line_parse.h"
 
 namespace telvo {
 
@@ -28,22 +29,17 @@ std::uint64_t PickSeed() {
   return static_cast<std::uint64_t>(SecondsSinceMidnight() * 1e9);
 }
 
-// One line of a text list that a pick cannot take: its number, from 1, and the error the real run
-// would end with when it picked it.
-struct BadLine {
-  long number = 0;
-  std::string line;
-  RunError error{"", "", 0};
-};
-
 // The lines a pick chooses from, the first kTextListLines, each with the error the real run would
 // end with when it picked it: a line too long to read whole, an empty name, or a name that opens
 // no request text the way the request writer opens it.
-std::vector<BadLine> BadLinesOf(const std::string& listPath, long& lines) {
-  std::vector<BadLine> bad;
+CheckedTextList BadLinesOf(const std::string& listPath) {
+  CheckedTextList checked;
+  std::vector<BadTextListLine>& bad = checked.bad;
+  long& lines = checked.lines;
   LineReader list(listPath, kListFileLimit);
+  checked.path = list.path();
+  checked.stamp = list.stamp();
   std::string line;
-  lines = 0;
   while (lines < kTextListLines) {
     try {
       if (!list.ReadWholeLine(line)) break;
@@ -59,20 +55,34 @@ std::vector<BadLine> BadLinesOf(const std::string& listPath, long& lines) {
       bad.push_back({lines, line, error});
     }
   }
-  return bad;
+  return checked;
+}
+
+// The check of the list at listPath: what checked holds while it is the same regular file, else
+// made anew (and kept in checked when the list is a regular file).
+const CheckedTextList& CheckOf(const std::string& listPath, CheckedTextList& checked) {
+  if (checked.stamp.valid && checked.path == ResolveDosPath(listPath) &&
+      StampOf(checked.path) == checked.stamp) {
+    return checked;
+  }
+  checked = BadLinesOf(listPath);
+  // A FIFO's stamp does not tell what it holds next.
+  if (!IsRegularFile(listPath)) checked.stamp = {};
+  return checked;
 }
 
 // The dry run's check of the list before its pick: every line that names no readable request text
 // is reported, and the pick is the worst of them (the highest status, the first of equals), so that
 // the dry run ends as the real run would when it picked that line. Nothing when every line reads:
 // the pick is then random, as the real run's.
-std::optional<std::string> CheckedPick(const std::string& listPath) {
-  long lines = 0;
-  const std::vector<BadLine> bad = BadLinesOf(listPath, lines);
+std::optional<std::string> CheckedPick(const std::string& listPath, CheckedTextList& checked) {
+  const CheckedTextList& check = CheckOf(listPath, checked);
+  const std::vector<BadTextListLine>& bad = check.bad;
+  const long lines = check.lines;
   if (bad.empty()) return std::nullopt;
   const std::string shown = ResolveDosPath(listPath);
-  const BadLine* worst = &bad.front();
-  for (const BadLine& entry : bad) {
+  const BadTextListLine* worst = &bad.front();
+  for (const BadTextListLine& entry : bad) {
     ReportLine("telvo: dry run: " + shown + " line " + std::to_string(entry.number) +
                " names no readable file: " + entry.error.words +
                (entry.error.path.empty() ? "" : ": " + entry.error.path));
@@ -98,9 +108,10 @@ long PickLineNumber(std::uint64_t seed, long n) {
   return k > n && n > 0 ? n : k;
 }
 
-std::string PickRandomLine(const RunContext& run, const std::string& listName) {
-  const std::string path = run.ownDir + "\\" + listName;
-  if (run.dryRun) {
+std::string PickRandomLine(const std::string& ownDir, const std::string& listName, bool dryRun,
+                           CheckedTextList& checked) {
+  const std::string path = ownDir + "\\" + listName;
+  if (dryRun) {
     // The real run would create a missing list empty and pick from it: the empty text.
     if (!ExistsOrCouldBeCreated(ResolveDosPath(path))) {
       ReportNotice(
@@ -109,7 +120,7 @@ std::string PickRandomLine(const RunContext& run, const std::string& listName) {
           "from it");
       return {};
     }
-    if (std::optional<std::string> pick = CheckedPick(path)) return *pick;
+    if (std::optional<std::string> pick = CheckedPick(path, checked)) return *pick;
   } else if (CreateIfMissing(ResolveDosPath(path))) {  // a list that is there is only read
     ReportNotice(
         "the text list " + ResolveDosPath(path) +

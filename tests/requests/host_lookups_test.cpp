@@ -447,6 +447,34 @@ TEST_P(OnePass, AnswersAsAScanForEachQuestionDoes) {
   }
 }
 
+// Without an announced address the first lines asked for (the own board on a day that is not
+// due) end the pass once found; a last line asked for after that reads the list again.
+TEST_P(OnePass, FirstLinesAloneAnswerAsAScanDoesAndSoDoLastLinesAfterThem) {
+  for (const std::size_t buffer : {1u, 7u, 80u, 262144u}) {
+    test::HostFiles host;
+    host.dir.Write("NODELIST.BBS", GetParam().nodeList);
+    lineReaderSettings.bufferSize = buffer;
+    HostFileCache cache;
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& address : kAsked) {
+        const std::string what = std::string(GetParam().name) + ", buffer " +
+                                 std::to_string(buffer) + ", address '" + address + "'";
+        std::string cached = "untouched";
+        std::string scanned = "untouched";
+        EXPECT_EQ(FirstNodeLine(cache, host.host(), address, cached),
+                  FirstNodeLine(host.host(), address, scanned))
+            << what;
+        EXPECT_EQ(cached, scanned) << what;
+        if (round == 1) {
+          EXPECT_EQ(ReceiverName(cache, host.host(), address), ReceiverName(host.host(), address))
+              << what;
+        }
+      }
+    }
+    lineReaderSettings = {};
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, OnePass,
     ::testing::Values(
@@ -491,6 +519,34 @@ TEST(OnePassRun, ANodeListRewrittenBetweenRequestsIsReadAgain) {
   host.dir.Write("sysop.bbs", sysop + "BOARDNAME=\"Renamed Board\"\r\n");
   SendRequest(run, "123/045", "");
   EXPECT_EQ(run.boardName, "Renamed Board");
+}
+
+// The own board alone, first in the list: the pass ends at its line; the receiver of the same
+// address asked after it is the list's last line of it, from a second pass.
+TEST(OnePassRun, TheOwnBoardAloneStopsThePassAtItsFirstLine) {
+  test::HostFiles host;
+  host.WriteNodeList({NodeLine("123/456", "Night Owl", "Jane Doe"),
+                      NodeLine("123/045", "Harbour Lights", "John Smith"),
+                      NodeLine("123/456", "Night Owl", "Later Sysop")});
+  HostFileCache cache;
+  std::string line;
+  ASSERT_TRUE(FirstNodeLine(cache, host.host(), "123/456", line));
+  EXPECT_NE(line.find("Jane Doe"), std::string::npos);
+  EXPECT_FALSE(cache.nodeList.value.toTheEnd);
+  EXPECT_EQ(cache.nodeListPasses, 1);
+  ASSERT_TRUE(FirstNodeLine(cache, host.host(), "123/456", line));  // kept
+  EXPECT_EQ(cache.nodeListPasses, 1);
+  EXPECT_EQ(ReceiverName(cache, host.host(), "123/456"), "Later Sysop");
+  EXPECT_TRUE(cache.nodeList.value.toTheEnd);
+  EXPECT_EQ(cache.nodeListPasses, 2);
+  // Announced addresses want their last lines: their pass reads to the end.
+  HostFileCache announced;
+  AnnounceNodeAddresses(announced, {"123/045"});
+  ASSERT_TRUE(FirstNodeLine(announced, host.host(), "123/456", line));
+  EXPECT_TRUE(announced.nodeList.value.toTheEnd);
+  EXPECT_EQ(ReceiverName(announced, host.host(), "123/045"), "John Smith");
+  EXPECT_EQ(ReceiverName(announced, host.host(), "123/456"), "Later Sysop");
+  EXPECT_EQ(announced.nodeListPasses, 1);
 }
 
 // One pass serves every request of a run: the node list is opened once for all of them.

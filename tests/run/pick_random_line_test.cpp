@@ -17,15 +17,16 @@ class PickTest : public RunTest {
  public:
   void SetUp() override {
     RunTest::SetUp();
-    run.ownDir = own.str();
+    ownDir = own.str();
     randomPickSettings.fixed = true;
   }
   std::string Pick(std::uint64_t seed, const std::string& list) {
     randomPickSettings.seed = seed;
-    return PickRandomLine(run, list);
+    return PickRandomLine(ownDir, list, false, checked);
   }
   TempDir own;
-  RunContext run;
+  std::string ownDir;
+  CheckedTextList checked;
 };
 
 TEST_F(PickTest, LineNumberIsUniformOverOneToN) {
@@ -93,7 +94,7 @@ TEST_F(PickTest, LowerCaseFileOnDiskIsFoundForTheUpperCaseName) {
 }
 
 TEST_F(PickTest, MissingOwnDirectoryStopsWithPathNotFound) {
-  run.ownDir = own.str() + "/nowhere";
+  ownDir = own.str() + "/nowhere";
   const RunError error = RaisedBy([&] { Pick(1, "A.LST"); }, "no error");
   EXPECT_EQ(error.words, "Path not found");
   EXPECT_EQ(error.status, 66);
@@ -106,7 +107,7 @@ TEST_F(PickTest, ClockSeedsDifferBetweenPicks) {
   for (int i = 0; i < 1000; ++i) lines.push_back(std::to_string(i));
   own.Write("MANY.LST", DosLines(lines));
   std::map<std::string, int> seen;
-  for (int i = 0; i < 20; ++i) ++seen[PickRandomLine(run, "MANY.LST")];
+  for (int i = 0; i < 20; ++i) ++seen[PickRandomLine(ownDir, "MANY.LST", false, checked)];
   EXPECT_GT(seen.size(), 10u);
 }
 

@@ -32,9 +32,10 @@ class StartUpTest : public RunTest {
   }
   RunContext Start() {
     RunContext run;
-    EXPECT_EQ(StartUp(run), 0);
+    EXPECT_EQ(StartUp(run, control), 0);
     return run;
   }
+  RunControl control;
 
   TempDir own;
   TempDir host;
@@ -45,9 +46,9 @@ class StartUpTest : public RunTest {
 TEST_F(StartUpTest, DateTextsOfTheThirdOfMay) {
   Freeze(2026, 5, 3);
   RunContext run = Start();
-  EXPECT_EQ(run.dayText, "03");
-  EXPECT_EQ(run.dateText, "03/05/2026");
-  EXPECT_EQ(run.todayWords, "Sunday, 3rd May 2026");
+  EXPECT_EQ(control.today.dayText, "03");
+  EXPECT_EQ(control.today.dateText, "03/05/2026");
+  EXPECT_EQ(control.today.todayWords, "Sunday, 3rd May 2026");
   EXPECT_EQ(run.versionText, "1.05\xE1");
   EXPECT_EQ(run.ownDir, own.str());
   EXPECT_EQ(run.hostDir, host.str());
@@ -138,7 +139,7 @@ TEST_F(StartUpTest, MissingEnvironmentVariableShowsItsScreenAndEndsWith78) {
     pauseSettings.asked.clear();
     RunContext run;
     testing::internal::CaptureStdout();  // not a terminal then: the error screen takes none
-    EXPECT_EQ(StartUp(run), 78);
+    EXPECT_EQ(StartUp(run, control), 78);
     const std::string transcript = testing::internal::GetCapturedStdout();
     EXPECT_EQ(transcript.substr(0, transcript.find('\n')), c.firstLine);
     // The error screen's pause, the closing banner's pause, then the wipes of the restore.
@@ -165,14 +166,14 @@ TEST_F(StartUpTest, MissingHostFileStopsTheRun) {
     }
     ScopedEnv g("GTPATH", other.str());
     RunContext run;
-    const RunError error = RaisedBy([&] { StartUp(run); }, "no error for a missing " + c.file);
+    const RunError error = RaisedBy([&] { StartUp(run, control); }, "no error for a missing " + c.file);
     EXPECT_EQ(error.words, c.words);
     EXPECT_EQ(error.path, (other.path() / c.file).string());
     EXPECT_EQ(error.status, 66);
   }
   ScopedEnv g("GTPATH", host.str() + "/nowhere");
   RunContext run;
-  const RunError error = RaisedBy([&] { StartUp(run); }, "no error for a missing host directory");
+  const RunError error = RaisedBy([&] { StartUp(run, control); }, "no error for a missing host directory");
   EXPECT_EQ(error.words, "Path not found");
 }
 
