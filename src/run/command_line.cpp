@@ -73,8 +73,8 @@ void RunFromList(RunContext& run, RunControl& control, bool withTexts) {
     ShowUnusedListLines(control.unusedListLines);
   }
   if (commandLine.targets.empty()) {
-    ReportNotice(NoTargetListNotice(
-        ResolveDosPath(run.ownDir + "\\" + commandLine.choice.listFile), list.lines));
+    ReportNotice(NoTargetListNotice(ResolveDosPath(run.ownDir + "\\" + commandLine.choice.listFile),
+                                    list.lines));
   }
   AnnounceTargets(run, commandLine.targets);
   for (const TargetAddress& target : commandLine.targets) {

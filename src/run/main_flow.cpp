@@ -19,8 +19,8 @@
 #include "run/check_run.h"
 #include "run/command_line.h"
 #include "run/command_line_parse.h"
-#include "run/run_control.h"
 #include "run/program_options.h"
+#include "run/run_control.h"
 #include "run/run_screens.h"
 #include "run/start_up.h"
 #include "screen/clock.h"
@@ -36,11 +36,12 @@ void ClosingReport(const RunContext& run, const RunControl& control) {
   }
   const long unused = control.unusedListLines;
   if (unused <= 0) return;
-  ReportLine("telvo: " + PrintableReport(std::to_string(unused) + (unused == 1 ? " line" : " lines") +
-                                             " after line 25 not used (a list file holds at most "
-                                             "25 targets)",
-                                         ResolveDosPath(run.ownDir + "\\" +
-                                                        control.commandLine.choice.listFile)));
+  ReportLine(
+      "telvo: " +
+      PrintableReport(std::to_string(unused) + (unused == 1 ? " line" : " lines") +
+                          " after line 25 not used (a list file holds at most "
+                          "25 targets)",
+                      ResolveDosPath(run.ownDir + "\\" + control.commandLine.choice.listFile)));
 }
 
 // A standard output that lost lines of the run (a full disk under a log file): one line on

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files/dos_path.h"
+#include "platform/files/file_probe.h"
 #include "platform/files/input_file.h"
 #include "platform/files/text_file.h"
 #include "platform/process/notice.h"
@@ -14,7 +15,6 @@
 #include "platform/terminal/held_stderr.h"
 #include "platform/time/local_time.h"
 #include "requests/request_texts.h"
-#include "platform/files/file_probe.h"
 #include "run/command_line_parse.h"
 
 namespace telvo {

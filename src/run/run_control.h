@@ -9,10 +9,10 @@
 namespace telvo {
 
 struct RunControl {
-  CommandLine commandLine;         // parsed before start-up; the list file's lines read once
-  Today today;                     // filled by start-up
-  CheckedTextList textListCheck;   // the dry run's check of the text list, kept while unchanged
-  long unusedListLines = 0;        // list-file lines after the 25th, once the run has shown them
+  CommandLine commandLine;        // parsed before start-up; the list file's lines read once
+  Today today;                    // filled by start-up
+  CheckedTextList textListCheck;  // the dry run's check of the text list, kept while unchanged
+  long unusedListLines = 0;       // list-file lines after the 25th, once the run has shown them
 };
 
 }  // namespace telvo

@@ -47,17 +47,17 @@ int StartUp(RunContext& run, RunControl& control) {
 
   run.ownDir = EnvironmentValue("OMBPATH");
   if (run.ownDir.empty()) {
-    const int status =
-        SetupError(run.dryRun, today, run.versionText, "  The OMBPATH Evironment variable is not SET ",
-                   "  Place 'SET OMBPATH=drive:\\path' in your AUTOEXEC.BAT file ", 13);
+    const int status = SetupError(
+        run.dryRun, today, run.versionText, "  The OMBPATH Evironment variable is not SET ",
+        "  Place 'SET OMBPATH=drive:\\path' in your AUTOEXEC.BAT file ", 13);
     ReportMissingVariable("OMBPATH", "TELVO's own directory");
     return status;
   }
   run.hostDir = EnvironmentValue("GTPATH");
   if (run.hostDir.empty()) {
-    const int status =
-        SetupError(run.dryRun, today, run.versionText, " The GTPATH Evironment variable is not SET ",
-                   " Place 'SET GTPATH=drive:\\path' in your AUTOEXEC.BAT file ", 12);
+    const int status = SetupError(
+        run.dryRun, today, run.versionText, " The GTPATH Evironment variable is not SET ",
+        " Place 'SET GTPATH=drive:\\path' in your AUTOEXEC.BAT file ", 12);
     ReportMissingVariable("GTPATH", "the host package's directory");
     return status;
   }

@@ -12,10 +12,10 @@ namespace telvo {
 // Fills today's texts (control.today) and the start-up fields of run: versionText, ownDir,
 // hostDir, ownAddress, boardName and sysopName. Before its look-up of the own board it announces
 // the run's node-list addresses (AnnounceRunAddresses, which reads a regular list file of
-// control.commandLine once), all of them on a day that is due and none on another. Reads run.dryRun.
-// Returns 0 when the run goes on; after a missing environment variable it has shown the error
-// screen and closed the run down, and returns the exit status. A missing or unreadable host file
-// raises a RunError.
+// control.commandLine once), all of them on a day that is due and none on another. Reads
+// run.dryRun. Returns 0 when the run goes on; after a missing environment variable it has shown the
+// error screen and closed the run down, and returns the exit status. A missing or unreadable host
+// file raises a RunError.
 int StartUp(RunContext& run, RunControl& control);
 
 // The error screen of a missing environment variable: takes the screen unless dryRun, three

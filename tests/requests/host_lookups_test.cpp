@@ -424,55 +424,56 @@ const std::vector<std::string> kAsked = {"123/456", "123/045", "123/077", "12/34
 
 class OnePass : public ::testing::TestWithParam<PassCase> {};
 
-TEST_P(OnePass, AnswersAsAScanForEachQuestionDoes) {
-  for (const std::size_t buffer : {1u, 2u, 7u, 8u, 13u, 80u, 262144u}) {
+// The cached and the scanning look-ups of address on host, side by side: the first line, and with
+// receiver the receiver's name too.
+void ExpectAsAScan(HostFileCache& cache, const test::HostFiles& host, const std::string& address,
+                   bool receiver, const std::string& what) {
+  if (receiver) {
+    EXPECT_EQ(ReceiverName(cache, host.host(), address), ReceiverName(host.host(), address))
+        << what;
+  }
+  std::string cached = "untouched";
+  std::string scanned = "untouched";
+  EXPECT_EQ(FirstNodeLine(cache, host.host(), address, cached),
+            FirstNodeLine(host.host(), address, scanned))
+      << what;
+  EXPECT_EQ(cached, scanned) << what;
+}
+
+// Runs check(host, cache, what) for the node list of the case read through each of buffers.
+template <typename Check>
+void ForEachBuffer(const PassCase& c, std::initializer_list<std::size_t> buffers, Check check) {
+  for (const std::size_t buffer : buffers) {
     test::HostFiles host;
-    host.dir.Write("NODELIST.BBS", GetParam().nodeList);
+    host.dir.Write("NODELIST.BBS", c.nodeList);
     lineReaderSettings.bufferSize = buffer;
     HostFileCache cache;
-    AnnounceNodeAddresses(cache, {"123/045", "123/077", " 123/456 "});
-    for (const std::string& address : kAsked) {
-      const std::string what = std::string(GetParam().name) + ", buffer " + std::to_string(buffer) +
-                               ", address '" + address + "'";
-      EXPECT_EQ(ReceiverName(cache, host.host(), address), ReceiverName(host.host(), address))
-          << what;
-      std::string cached = "untouched";
-      std::string scanned = "untouched";
-      EXPECT_EQ(FirstNodeLine(cache, host.host(), address, cached),
-                FirstNodeLine(host.host(), address, scanned))
-          << what;
-      EXPECT_EQ(cached, scanned) << what;
-    }
+    check(host, cache, std::string(c.name) + ", buffer " + std::to_string(buffer));
     lineReaderSettings = {};
   }
+}
+
+TEST_P(OnePass, AnswersAsAScanForEachQuestionDoes) {
+  ForEachBuffer(GetParam(), {1u, 2u, 7u, 8u, 13u, 80u, 262144u},
+                [](const test::HostFiles& host, HostFileCache& cache, const std::string& what) {
+                  AnnounceNodeAddresses(cache, {"123/045", "123/077", " 123/456 "});
+                  for (const std::string& address : kAsked) {
+                    ExpectAsAScan(cache, host, address, true, what + ", '" + address + "'");
+                  }
+                });
 }
 
 // Without an announced address the first lines asked for (the own board on a day that is not
 // due) end the pass once found; a last line asked for after that reads the list again.
 TEST_P(OnePass, FirstLinesAloneAnswerAsAScanDoesAndSoDoLastLinesAfterThem) {
-  for (const std::size_t buffer : {1u, 7u, 80u, 262144u}) {
-    test::HostFiles host;
-    host.dir.Write("NODELIST.BBS", GetParam().nodeList);
-    lineReaderSettings.bufferSize = buffer;
-    HostFileCache cache;
-    for (int round = 0; round < 2; ++round) {
-      for (const std::string& address : kAsked) {
-        const std::string what = std::string(GetParam().name) + ", buffer " +
-                                 std::to_string(buffer) + ", address '" + address + "'";
-        std::string cached = "untouched";
-        std::string scanned = "untouched";
-        EXPECT_EQ(FirstNodeLine(cache, host.host(), address, cached),
-                  FirstNodeLine(host.host(), address, scanned))
-            << what;
-        EXPECT_EQ(cached, scanned) << what;
-        if (round == 1) {
-          EXPECT_EQ(ReceiverName(cache, host.host(), address), ReceiverName(host.host(), address))
-              << what;
-        }
-      }
-    }
-    lineReaderSettings = {};
-  }
+  ForEachBuffer(GetParam(), {1u, 7u, 80u, 262144u},
+                [](const test::HostFiles& host, HostFileCache& cache, const std::string& what) {
+                  for (const bool receivers : {false, true}) {
+                    for (const std::string& address : kAsked) {
+                      ExpectAsAScan(cache, host, address, receivers, what + ", '" + address + "'");
+                    }
+                  }
+                });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -35,19 +35,17 @@ TEST_P(TargetAddresses, KeyNetAndNodeAsTheRecordReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, TargetAddresses,
-    ::testing::Values(AddressCase{"123/045", "123/045", 123, 45},
-                      // Blanks stay in the words: the net is read from " 12".
-                      AddressCase{" 123/045", "123/045", 12, 45},
-                      AddressCase{"123/045  ", "123/045", 123, 5},
-                      AddressCase{"123/045 ", "123/045", 123, 45},
-                      AddressCase{"12/34", "12/34", 12, 0}, AddressCase{"1/2", "1/2", 1, 1},
-                      AddressCase{"123/04", "123/04", 123, 0},
-                      AddressCase{"       ", "", 0, 0},  // seven blanks: 000/000
-                      AddressCase{"      ", "", 0, 0}, AddressCase{"", "", 0, 0},
-                      AddressCase{"ABC/DEF", "ABC/DEF", 0, 0},
-                      AddressCase{"-12/+34", "-12/+34", -12, 34},
-                      AddressCase{"/N:BOARDS.LST", "/N:BOARDS.LST", 0, 0},
-                      AddressCase{"\t12/345", "\t12/345", 12, 345}));
+    ::testing::Values(
+        AddressCase{"123/045", "123/045", 123, 45},
+        // Blanks stay in the words: the net is read from " 12".
+        AddressCase{" 123/045", "123/045", 12, 45}, AddressCase{"123/045  ", "123/045", 123, 5},
+        AddressCase{"123/045 ", "123/045", 123, 45}, AddressCase{"12/34", "12/34", 12, 0},
+        AddressCase{"1/2", "1/2", 1, 1}, AddressCase{"123/04", "123/04", 123, 0},
+        AddressCase{"       ", "", 0, 0},  // seven blanks: 000/000
+        AddressCase{"      ", "", 0, 0}, AddressCase{"", "", 0, 0},
+        AddressCase{"ABC/DEF", "ABC/DEF", 0, 0}, AddressCase{"-12/+34", "-12/+34", -12, 34},
+        AddressCase{"/N:BOARDS.LST", "/N:BOARDS.LST", 0, 0},
+        AddressCase{"\t12/345", "\t12/345", 12, 345}));
 
 }  // namespace
 }  // namespace telvo

@@ -42,15 +42,26 @@ INSTANTIATE_TEST_SUITE_P(
 struct ParseCase {
   std::string name;
   std::vector<std::string> words;  // the program's words that are not options
-  std::string dayWord;
-  bool now;
-  RunMode mode;
-  std::string textFile, listFile;
-  std::vector<std::string> targets;  // their words
-  std::string tailAfter15 = "";
+  std::string parsed;              // Summary of the command line
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+// The command line in one text: the day word, "now" when it is NOW, the mode, the text list and
+// list file, the targets' words, and "+" and what follows the 15th word.
+std::string Summary(const CommandLine& commandLine) {
+  const char* modes[] = {"text+list", "list", "text", "plain"};
+  std::string text = commandLine.dayWord + (commandLine.now ? " now " : " ") +
+                     modes[static_cast<int>(commandLine.choice.mode)] +
+                     " T:" + commandLine.choice.textFile + " N:" + commandLine.choice.listFile +
+                     " [";
+  for (const TargetAddress& target : commandLine.targets) {
+    text += (text.back() == '[' ? "" : " ") + target.words;
+  }
+  text += "]";
+  if (!commandLine.tailAfter15.empty()) text += " +" + commandLine.tailAfter15;
+  return text;
+}
 
 class CommandLines : public ::testing::TestWithParam<ParseCase> {};
 
@@ -58,60 +69,56 @@ TEST_P(CommandLines, ParsedOnce) {
   const ParseCase& c = GetParam();
   const CommandLine commandLine = ParseCommandLine(c.words);
   ASSERT_EQ(commandLine.words.size(), static_cast<std::size_t>(kCommandWords + 1));
-  EXPECT_EQ(commandLine.dayWord, c.dayWord);
-  EXPECT_EQ(commandLine.words[1], c.dayWord);
-  EXPECT_EQ(commandLine.now, c.now);
-  EXPECT_EQ(commandLine.choice.mode, c.mode);
-  EXPECT_EQ(commandLine.choice.textFile, c.textFile);
-  EXPECT_EQ(commandLine.choice.listFile, c.listFile);
-  std::vector<std::string> targets;
+  EXPECT_EQ(commandLine.words[1], commandLine.dayWord);
+  EXPECT_EQ(Summary(commandLine), c.parsed);
   for (const TargetAddress& target : commandLine.targets) {
-    targets.push_back(target.words);
     EXPECT_EQ(target.key, target.words);  // a word holds no blank
   }
-  EXPECT_EQ(targets, c.targets);
-  EXPECT_EQ(commandLine.tailAfter15, c.tailAfter15);
   EXPECT_FALSE(commandLine.listRead);  // the parse reads no file
 }
 
-std::vector<std::string> Addresses(int from, int count) {
-  std::vector<std::string> addresses;
-  for (int i = from; i < from + count; ++i) addresses.push_back("100/" + std::to_string(100 + i));
+// count addresses 100/1NN from 100/101 + from on, blank-separated.
+std::string Addresses(int from, int count) {
+  std::string addresses;
+  for (int i = from; i < from + count; ++i) {
+    addresses += (addresses.empty() ? "" : " ") + ("100/" + std::to_string(100 + i));
+  }
   return addresses;
-}
-
-std::vector<std::string> Joined(std::vector<std::string> head, const std::vector<std::string>& tail) {
-  head.insert(head.end(), tail.begin(), tail.end());
-  return head;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Words, CommandLines,
     ::testing::Values(
-        ParseCase{"Plain", {"NOW", "123/456", "234/567"}, "NOW", true, RunMode::kPlain, "", "",
-                  {"123/456", "234/567"}},
-        ParseCase{"LowerCaseIsUpperCased", {"now", "/t:a.lst", "123/456"}, "NOW", true,
-                  RunMode::kText, "A.LST", "", {"123/456"}},
-        ParseCase{"OneArgumentWithBlanks", {"  mon   /N:B.LST  x "}, "MON", false, RunMode::kList,
-                  "", "B.LST", {}},
-        ParseCase{"EmptyArgumentsAddBlanksOnly", {"7", "", "123/456", "", "234/567"}, "7", false,
-                  RunMode::kPlain, "", "", {"123/456", "234/567"}},
-        ParseCase{"TextAndList", {"NOW", "/T:A.LST", "/N:B.LST", "123/456"}, "NOW", true,
-                  RunMode::kTextAndList, "A.LST", "B.LST", {}},
-        ParseCase{"TextAfterListIsNotAText", {"NOW", "/N:B.LST", "/T:A.LST"}, "NOW", true,
-                  RunMode::kList, "", "B.LST", {}},
-        ParseCase{"NoWordAtAll", {}, "", false, RunMode::kPlain, "", "", {}},
-        ParseCase{"DayWordOnly", {"FRI"}, "FRI", false, RunMode::kPlain, "", "", {}},
-        ParseCase{"EndsAtACarriageReturn", {"NOW 123/456\r234/567"}, "NOW", true, RunMode::kPlain,
-                  "", "", {"123/456"}},
-        ParseCase{"EndsAtANul", {std::string("NOW 123/456\0 234/567", 20)}, "NOW", true,
-                  RunMode::kPlain, "", "", {"123/456"}},
-        ParseCase{"FourteenTargetsAfterTheDayWord", Joined({"NOW"}, Addresses(1, 16)), "NOW", true,
-                  RunMode::kPlain, "", "", Addresses(1, 14), "100/115 100/116"},
-        ParseCase{"ThirteenAfterATextList", Joined({"NOW", "/T:A.LST"}, Addresses(1, 14)), "NOW",
-                  true, RunMode::kText, "A.LST", "", Addresses(1, 13), "100/114"},
-        ParseCase{"AMisspeltSwitchIsATarget", {"NOW", "/X:A.LST", "123/456"}, "NOW", true,
-                  RunMode::kPlain, "", "", {"/X:A.LST", "123/456"}}));
+        ParseCase{"Plain", {"NOW", "123/456", "234/567"}, "NOW now plain T: N: [123/456 234/567]"},
+        ParseCase{"LowerCaseIsUpperCased",
+                  {"now", "/t:a.lst", "123/456"},
+                  "NOW now text T:A.LST N: [123/456]"},
+        ParseCase{"OneArgumentWithBlanks", {"  mon   /N:B.LST  x "}, "MON list T: N:B.LST []"},
+        ParseCase{"EmptyArgumentsAddBlanksOnly",
+                  {"7", "", "123/456", "", "234/567"},
+                  "7 plain T: N: [123/456 234/567]"},
+        ParseCase{"TextAndList",
+                  {"NOW", "/T:A.LST", "/N:B.LST", "123/456"},
+                  "NOW now text+list T:A.LST N:B.LST []"},
+        ParseCase{"TextAfterListIsNotAText",
+                  {"NOW", "/N:B.LST", "/T:A.LST"},
+                  "NOW now list T: N:B.LST []"},
+        ParseCase{"NoWordAtAll", {}, " plain T: N: []"},
+        ParseCase{"DayWordOnly", {"FRI"}, "FRI plain T: N: []"},
+        ParseCase{
+            "EndsAtACarriageReturn", {"NOW 123/456\r234/567"}, "NOW now plain T: N: [123/456]"},
+        ParseCase{"EndsAtANul",
+                  {std::string("NOW 123/456\0 234/567", 20)},
+                  "NOW now plain T: N: [123/456]"},
+        ParseCase{"FourteenTargetsAfterTheDayWord",
+                  {"NOW " + Addresses(1, 16)},
+                  "NOW now plain T: N: [" + Addresses(1, 14) + "] +100/115 100/116"},
+        ParseCase{"ThirteenAfterATextList",
+                  {"NOW", "/T:A.LST", Addresses(1, 14)},
+                  "NOW now text T:A.LST N: [" + Addresses(1, 13) + "] +100/114"},
+        ParseCase{"AMisspeltSwitchIsATarget",
+                  {"NOW", "/X:A.LST", "123/456"},
+                  "NOW now plain T: N: [/X:A.LST 123/456]"}));
 
 class ListFileReading : public RunTest {
  public:

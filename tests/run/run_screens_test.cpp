@@ -67,7 +67,8 @@ TEST_F(RunScreensTest, BannerLinesCentredOnColumn39) {
       {12, 39 - static_cast<int>(contacts[0].size()) / 2, contacts[0]},
       {14, 39 - static_cast<int>(contacts[1].size()) / 2, contacts[1]},
       {16, 39 - static_cast<int>(contacts[2].size()) / 2, contacts[2]}};
-  ShowClosingBanner(dateText, versionText);  // as CloseDown shows it before its pause and the restore
+  ShowClosingBanner(dateText,
+                    versionText);  // as CloseDown shows it before its pause and the restore
   for (const Line& line : lines) {
     EXPECT_EQ(Chars(line.row, line.column, static_cast<int>(line.text.size())), line.text);
     EXPECT_EQ(Char(line.row, line.column - 1), ' ');

@@ -166,14 +166,16 @@ TEST_F(StartUpTest, MissingHostFileStopsTheRun) {
     }
     ScopedEnv g("GTPATH", other.str());
     RunContext run;
-    const RunError error = RaisedBy([&] { StartUp(run, control); }, "no error for a missing " + c.file);
+    const RunError error =
+        RaisedBy([&] { StartUp(run, control); }, "no error for a missing " + c.file);
     EXPECT_EQ(error.words, c.words);
     EXPECT_EQ(error.path, (other.path() / c.file).string());
     EXPECT_EQ(error.status, 66);
   }
   ScopedEnv g("GTPATH", host.str() + "/nowhere");
   RunContext run;
-  const RunError error = RaisedBy([&] { StartUp(run, control); }, "no error for a missing host directory");
+  const RunError error =
+      RaisedBy([&] { StartUp(run, control); }, "no error for a missing host directory");
   EXPECT_EQ(error.words, "Path not found");
 }
 
