@@ -2,10 +2,15 @@
 // text list checked once a run (each of its files opened once for the check, however many
 // requests pick from it), and on a day that is not due the node list read no further than the
 // own board's line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/e2e_host.h"
@@ -59,6 +64,33 @@ TEST_F(ReadsOnce, TheListFileIsOpenedOnce) {
     EXPECT_NE(result.out.find("Msg #51"), std::string::npos) << result.out;  // all four requests
     EXPECT_EQ(LinesNaming(log, (host.own() / "BOARDS.LST").string()), 1) << args.back();
   }
+}
+
+// A list file that is a FIFO is read by the run alone, once: start-up only asks what it is.
+TEST_F(ReadsOnce, AListFileThatIsAFifoIsOpenedOnceByTheRun) {
+  SampleHost host;
+  const fs::path fifo = host.own() / "PACED.LST";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The writer waits for the run to open the FIFO for reading, for at most 20 seconds.
+  std::thread writer([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int fd = -1;
+    while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // ENXIO while no one reads
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (fd < 0) return;
+    const std::string lines = "123/045\r\n234/567\r\n";
+    EXPECT_EQ(write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    close(fd);
+  });
+  RunResult result;
+  const std::string log =
+      TracedLog(host, {"-e", "trace=open,openat"}, {"NOW", "/N:PACED.LST"}, result);
+  writer.join();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Writing Msg #49"), std::string::npos) << result.out;
+  EXPECT_EQ(LinesNaming(log, fifo.string()), 1);
 }
 
 // The files a text list names are opened once each for the dry run's check, and then only for
