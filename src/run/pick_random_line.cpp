@@ -40,10 +40,15 @@ CheckedTextList BadLinesOf(const std::string& listPath) {
   checked.path = list.path();
   checked.stamp = list.stamp();
   std::string line;
+  std::size_t kept = 0;
+  checked.haveTexts = true;
   while (lines < kTextListLines) {
     try {
       if (!list.ReadWholeLine(line)) break;
       ++lines;
+      kept += line.size();
+      checked.haveTexts = checked.haveTexts && kept <= kKeptTextListBytes;
+      if (checked.haveTexts) checked.texts.push_back(line);
       if (line.empty()) {
         RaiseRunError("File not found",
                       "(an empty name picked from " + ResolveDosPath(listPath) + ")", kExitNoInput);
@@ -55,32 +60,35 @@ CheckedTextList BadLinesOf(const std::string& listPath) {
       bad.push_back({lines, line, error});
     }
   }
+  checked.haveTexts = checked.haveTexts && bad.empty();
+  if (!checked.haveTexts) checked.texts.clear();
   return checked;
 }
 
-// The check of the list at listPath: what checked holds while it is the same regular file, else
-// made anew (and kept in checked when the list is a regular file).
-const CheckedTextList& CheckOf(const std::string& listPath, CheckedTextList& checked) {
-  if (checked.stamp.valid && checked.path == ResolveDosPath(listPath) &&
-      StampOf(checked.path) == checked.stamp) {
-    return checked;
-  }
+// Whether checked holds the check of the list at its Linux path now: the same regular file,
+// unchanged since it was read.
+bool CheckStands(const std::string& path, const CheckedTextList& checked) {
+  return checked.stamp.valid && checked.path == path && StampOf(path) == checked.stamp;
+}
+
+// Checks the list at listPath anew into checked, kept there for the next pick when the list is a
+// regular file (a FIFO's stamp does not tell what it holds next).
+void CheckAnew(const std::string& listPath, CheckedTextList& checked) {
   checked = BadLinesOf(listPath);
-  // A FIFO's stamp does not tell what it holds next.
   if (!IsRegularFile(listPath)) checked.stamp = {};
-  return checked;
 }
 
 // The dry run's check of the list before its pick: every line that names no readable request text
 // is reported, and the pick is the worst of them (the highest status, the first of equals), so that
 // the dry run ends as the real run would when it picked that line. Nothing when every line reads:
 // the pick is then random, as the real run's.
-std::optional<std::string> CheckedPick(const std::string& listPath, CheckedTextList& checked) {
-  const CheckedTextList& check = CheckOf(listPath, checked);
-  const std::vector<BadTextListLine>& bad = check.bad;
-  const long lines = check.lines;
+// The list (listPath, its Linux path shown) is checked anew unless kept holds that checked stands.
+std::optional<std::string> CheckedPick(const std::string& listPath, const std::string& shown,
+                                       bool kept, CheckedTextList& checked) {
+  if (!kept) CheckAnew(listPath, checked);
+  const std::vector<BadTextListLine>& bad = checked.bad;
+  const long lines = checked.lines;
   if (bad.empty()) return std::nullopt;
-  const std::string shown = ResolveDosPath(listPath);
   const BadTextListLine* worst = &bad.front();
   for (const BadTextListLine& entry : bad) {
     ReportLine("telvo: dry run: " + shown + " line " + std::to_string(entry.number) +
@@ -112,15 +120,23 @@ std::string PickRandomLine(const std::string& ownDir, const std::string& listNam
                            CheckedTextList& checked) {
   const std::string path = ownDir + "\\" + listName;
   if (dryRun) {
+    const std::string resolved = ResolveDosPath(path);
+    const bool kept = CheckStands(resolved, checked);
     // The real run would create a missing list empty and pick from it: the empty text.
-    if (!ExistsOrCouldBeCreated(ResolveDosPath(path))) {
+    if (!kept && !ExistsOrCouldBeCreated(resolved)) {
       ReportNotice(
-          "the text list " + ResolveDosPath(path) +
+          "the text list " + resolved +
           " does not exist; the real run creates it empty, and a request picks an empty name "
           "from it");
       return {};
     }
-    if (std::optional<std::string> pick = CheckedPick(path, checked)) return *pick;
+    if (std::optional<std::string> pick = CheckedPick(path, resolved, kept, checked)) return *pick;
+    // Every line reads: the pick is random, from the lines the check read of the list as it is.
+    if (checked.haveTexts) {
+      const long n = static_cast<long>(checked.texts.size());
+      if (n == 0) return {};
+      return checked.texts[static_cast<std::size_t>(PickLineNumber(PickSeed(), n) - 1)];
+    }
   } else if (CreateIfMissing(ResolveDosPath(path))) {  // a list that is there is only read
     ReportNotice(
         "the text list " + ResolveDosPath(path) +

@@ -35,21 +35,29 @@ struct BadTextListLine {
   RunError error{"", "", 0};
 };
 
-// What a dry run's check of a text list found: its lines counted (at most kTextListLines) and the
-// bad ones, kept with the list's Linux path and its stamp when it was read. It stands while the
-// list is a regular file of that stamp; a stamp that is not valid keeps nothing.
+// What a dry run's check of a text list found: its lines counted (at most kTextListLines), the
+// bad ones, and the lines themselves when all are good and together hold at most
+// kKeptTextListBytes (haveTexts), kept with the list's Linux path and its stamp when it was read.
+// It stands while the list is a regular file of that stamp; a stamp that is not valid keeps
+// nothing.
 struct CheckedTextList {
   std::string path;
   FileStamp stamp;
   long lines = 0;
   std::vector<BadTextListLine> bad;
+  bool haveTexts = false;
+  std::vector<std::string> texts;
 };
+
+// The most a check keeps of a text list's lines: a list of a thousand names is some 30,000 bytes.
+constexpr std::size_t kKeptTextListBytes = 1024 * 1024;
 
 // One line, chosen at random, of ownDir + "\" + listName; the file is created empty when it is
 // missing, and an empty list gives the empty text. A dry run (dryRun) creates nothing: a missing
 // list gives the empty text, with the errors its creation would raise; it checks every line the
-// pick could take and reports the bad ones (then it picks the worst of them), reading each line's
-// file only when checked holds nothing for the list as it is now, and keeps what it found there.
+// pick could take and reports the bad ones (then it picks the worst of them), reading the list and
+// each line's file only when checked holds nothing for the list as it is now, and keeps what it
+// found there; its random pick then comes from the lines kept (haveTexts) without a reading.
 std::string PickRandomLine(const std::string& ownDir, const std::string& listName, bool dryRun,
                            CheckedTextList& checked);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/process/run_error.h"
@@ -98,6 +99,42 @@ TEST_F(PickTest, MissingOwnDirectoryStopsWithPathNotFound) {
   const RunError error = RaisedBy([&] { Pick(1, "A.LST"); }, "no error");
   EXPECT_EQ(error.words, "Path not found");
   EXPECT_EQ(error.status, 66);
+}
+
+// The dry run picks from the lines its check kept: the line the real run reads for the same seed,
+// and from a list written anew, its new lines (a missing file among them is the pick).
+TEST_F(PickTest, ADryRunPicksAsTheRealRunAndSeesTheListWrittenAnew) {
+  const auto names = [&](const std::string& prefix, int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) {
+      const std::string name = prefix + std::to_string(i) + ".TXT";
+      own.Write(name, "text\r\n");
+      lines.push_back(own.str() + "\\" + name);
+    }
+    return lines;
+  };
+  own.Write("TEXTS.LST", DosLines(names("A", 40)));
+  CheckedTextList real;
+  for (std::uint64_t seed = 0; seed < 60; ++seed) {
+    randomPickSettings.seed = seed;
+    EXPECT_EQ(PickRandomLine(ownDir, "TEXTS.LST", true, checked),
+              PickRandomLine(ownDir, "TEXTS.LST", false, real))
+        << seed;
+  }
+  EXPECT_TRUE(checked.haveTexts);
+  EXPECT_EQ(checked.lines, 40);
+  const std::vector<std::string> fresh = names("B", 3);
+  own.Write("TEXTS.LST", DosLines(fresh));
+  for (std::uint64_t seed = 0; seed < 30; ++seed) {
+    randomPickSettings.seed = seed;
+    const std::string picked = PickRandomLine(ownDir, "TEXTS.LST", true, checked);
+    EXPECT_NE(std::find(fresh.begin(), fresh.end(), picked), fresh.end()) << picked;
+  }
+  own.Write("TEXTS.LST", DosLines({fresh[0], own.str() + "\\GONE.TXT", fresh[1]}));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PickRandomLine(ownDir, "TEXTS.LST", true, checked), own.str() + "\\GONE.TXT");
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(checked.haveTexts);
 }
 
 TEST_F(PickTest, ClockSeedsDifferBetweenPicks) {
