@@ -3,7 +3,8 @@
 // builds can be set side by side):
 //   - a dry run with a text list of 1,000 lines, each naming a request text that exists, for 1
 //     and for 25 targets (a list file of that many lines): the list is checked once a run, so 25
-//     targets should take at most 1.3 times one target's run;
+//     targets should take at most 1.3 times one target's run; beside them the same dry runs
+//     without a text list, what the request writer's dry run costs a request;
 //   - a run on a day that is not due, with a node list of 1,000,000 lines whose first line is the
 //     own board (tests/requests/big_node_list.h): it reads the list only as far as that line, so
 //     it should cost about what starting the program does (--version, beside it).
@@ -15,6 +16,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -68,7 +70,9 @@ BenchHost& TextListHost() {
     BenchHost made(0);
     std::string list;
     for (long i = 1; i <= kTextListLines; ++i) {
-      const std::string name = "T" + std::to_string(i) + ".TXT";
+      char text[24];
+      std::snprintf(text, sizeof text, "T%ld.TXT", i);
+      const std::string name = text;
       WriteFile(made.dir / "TELVO" / name, "Request text " + std::to_string(i) + "\r\n");
       list += "C:\\TELVO\\" + name + "\r\n";
     }
@@ -127,6 +131,17 @@ void BM_TextListDryRun(benchmark::State& state) {
   }
 }
 
+// The same dry runs without a text list (the requests carry telvo.msg): what the request writer's
+// dry run costs a request, beside which the text list's pick is measured.
+void BM_DryRunWithoutTextList(benchmark::State& state) {
+  const std::string list = state.range(0) == 1 ? "/N:ONE.LST" : "/N:TWENTY5.LST";
+  for (auto _ : state) {
+    if (!RunProgram(TextListHost(), {"--dry-run", "NOW", list})) {
+      state.SkipWithError("the dry run failed");
+    }
+  }
+}
+
 // A day word of this month that is not today.
 std::string NotToday() {
   const telvo::LocalTime now = telvo::CurrentLocalTime();
@@ -147,6 +162,7 @@ void BM_Version(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TextListDryRun)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DryRunWithoutTextList)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DayNotDue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Version)->Unit(benchmark::kMillisecond)->UseRealTime();
 
