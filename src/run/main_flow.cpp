@@ -36,12 +36,10 @@ void ClosingReport(const RunContext& run, const RunControl& control) {
   }
   const long unused = control.unusedListLines;
   if (unused <= 0) return;
-  ReportLine(
-      "telvo: " +
-      PrintableReport(std::to_string(unused) + (unused == 1 ? " line" : " lines") +
-                          " after line 25 not used (a list file holds at most "
-                          "25 targets)",
-                      ResolveDosPath(run.ownDir + "\\" + control.commandLine.choice.listFile)));
+  const std::string words = std::to_string(unused) + (unused == 1 ? " line" : " lines") +
+                            " after line 25 not used (a list file holds at most 25 targets)";
+  const std::string list = run.ownDir + "\\" + control.commandLine.choice.listFile;
+  ReportLine("telvo: " + PrintableReport(words, ResolveDosPath(list)));
 }
 
 // A standard output that lost lines of the run (a full disk under a log file): one line on
