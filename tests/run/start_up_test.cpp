@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/process/run_error.h"
 #include "run/run_fixture.h"
 #include "support/raised_by.h"
@@ -120,6 +122,31 @@ TEST_F(StartUpTest, AShortAddressMatchesOnlyALineOfExactlyIt) {
   EXPECT_EQ(run.sysopName, "");
   host.Write("NODELIST.BBS", DosLines({NodeListLine("3/633", "Long Line", "Long Sysop"), "3/633"}));
   EXPECT_EQ(Start().boardName, "");  // the bare line has no columns 41 on
+}
+
+// On the day, start-up reads a regular list file once and announces its targets and the command
+// line's to the node-list pass, which then reads the whole list; on another day it reads no list
+// file and its pass ends at the own board's line.
+TEST_F(StartUpTest, TheDayDecidesWhatTheNodeListPassCollects) {
+  own.Write("B.LST", DosLines({" 234/567", "345/077"}));
+  struct Case {
+    std::string tail;
+    bool listRead;
+    std::set<std::string> addresses;
+  };
+  const std::set<std::string> ownOnly = {"123/045"};  // start-up's own address
+  for (const Case& c : {Case{"MON /N:B.LST", true, {"123/045", "234/567", "345/077"}},
+                        Case{"NOW /T:A.LST 456/123", false, {"123/045", "456/123"}},
+                        Case{"TUE /N:B.LST", false, ownOnly}, Case{"8 456/123", false, ownOnly},
+                        Case{"", false, ownOnly}}) {
+    control = RunControl();
+    control.commandLine = ParseCommandLine({c.tail});
+    RunContext run = Start();
+    EXPECT_EQ(control.commandLine.listRead, c.listRead) << c.tail;
+    EXPECT_EQ(run.hostFiles.nodeList.value.addresses, c.addresses) << c.tail;
+    EXPECT_EQ(run.hostFiles.nodeList.value.toTheEnd, c.addresses != ownOnly) << c.tail;
+    EXPECT_EQ(run.sysopName, "  Jo Bloggs") << c.tail;
+  }
 }
 
 TEST_F(StartUpTest, MissingEnvironmentVariableShowsItsScreenAndEndsWith78) {
