@@ -8,9 +8,11 @@
 namespace telvo {
 
 // Runs control.commandLine: checks the day (unless NOW) with control.today, and writes a request
-// for every target of the mode. Sets run.mode and run.textFile for the request writer; in the list
-// modes reads the list file unless start-up has (raising its error after the run screen), and
-// sets control.unusedListLines when it shows list lines after the 25th.
+// for every target of the mode (SendRequest with run, then RemoveRunJournals). Sets run.mode and
+// run.textFile for the request writer; in the list modes reads the list file unless start-up has
+// (raising its error after the run screen), and sets control.unusedListLines when it shows list
+// lines after the 25th; a dry run's picks keep their check of the text list in
+// control.textListCheck.
 void RunCommandLine(RunContext& run, RunControl& control);
 
 // What start-up tells the node-list pass (run.hostFiles) before its own look-up, so that one pass
