@@ -1,8 +1,8 @@
-// Fuzzes the node-list look-ups (ReceiverName, FirstNodeLine, NodeLineMatches) against a small
-// model: a line is the address's when its first seven characters are the address; the receiver
-// is columns 62 to 80, trimmed of blanks, of the last such line; the first such line is given
-// cut to 80 columns. The reader's buffer is 1 to 16 bytes. Then the one pass of a run, for that
-// address and two more from the list, against those look-ups.
+// Fuzzes the node-list scans of the tests' oracle (ReceiverNameByScan, FirstNodeLineByScan,
+// NodeLineMatches) against a small model: a line is the address's when its first seven
+// characters are the address; the receiver is columns 62 to 80, trimmed of blanks, of the last
+// such line; the first such line is given cut to 80 columns. The reader's buffer is 1 to 16 bytes.
+// Then the one pass of a run, for that address and two more from the list, against those look-ups.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "line_model.h"
 #include "platform/files/text_file.h"
 #include "requests/host_lookups.h"
+#include "requests/host_scans.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   bool found = false;
   for (const std::string& line : lines) {
     const std::string kept = line.substr(0, 80);
-    if (telvo::NodeLineMatches(kept, address) != ModelMatches(kept, address)) abort();
+    if (telvo::test::NodeLineMatches(kept, address) != ModelMatches(kept, address)) abort();
     if (!ModelMatches(kept, address)) continue;
     receiver = ModelReceiver(kept);
     if (!found) first = kept;
@@ -57,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   const std::string& hostDir = telvo::fuzz::FuzzDirectory();
-  if (telvo::ReceiverName(hostDir, address) != receiver) abort();
+  if (telvo::test::ReceiverNameByScan(hostDir, address) != receiver) abort();
   std::string given = "untouched";
-  if (telvo::FirstNodeLine(hostDir, address, given) != found) abort();
+  if (telvo::test::FirstNodeLineByScan(hostDir, address, given) != found) abort();
   if (given != (found ? first : "untouched")) abort();
 
   std::vector<std::string> asked = {address};
@@ -69,11 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   telvo::HostFileCache cache;
   telvo::AnnounceNodeAddresses(cache, {asked.begin() + 1, asked.end()});
   for (const std::string& key : asked) {
-    if (telvo::ReceiverName(cache, hostDir, key) != telvo::ReceiverName(hostDir, key)) abort();
+    if (telvo::ReceiverName(cache, hostDir, key) != telvo::test::ReceiverNameByScan(hostDir, key))
+      abort();
     std::string fromPass = "untouched";
     std::string fromScan = "untouched";
     if (telvo::FirstNodeLine(cache, hostDir, key, fromPass) !=
-        telvo::FirstNodeLine(hostDir, key, fromScan)) {
+        telvo::test::FirstNodeLineByScan(hostDir, key, fromScan)) {
       abort();
     }
     if (fromPass != fromScan) abort();

@@ -3,7 +3,10 @@
 // empty list gives the empty text. A dry run picks the same, unless one of those lines names no
 // readable file: then it picks such a line (the worst), as its pre-flight check says. The
 // reader's buffer is 1 to 16 bytes.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,10 +15,31 @@
 
 #include "fuzz_input.h"
 #include "line_model.h"
-#include "platform/files/file_probe.h"
+#include "platform/files/dos_path.h"
 #include "platform/files/text_file.h"
 #include "platform/process/run_error.h"
 #include "run/pick_random_line.h"
+
+namespace {
+
+// Whether the DOS path names a file (not a directory) that opens for reading now: the model of a
+// line that names a request text the dry run can read.
+bool ModelReadable(const std::string& dosPath) {
+  std::string path;
+  try {
+    path = telvo::ResolveDosPath(dosPath);
+  } catch (const telvo::RunError&) {
+    return false;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool readable = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  close(fd);
+  return readable;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   std::string data = telvo::fuzz::InputBytes(bytes, size);
@@ -40,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const auto isBadLine = [&](const std::string& picked) {
     const auto end = lines.begin() + n;
     return std::find(lines.begin(), end, picked) != end &&
-           (picked.empty() || !telvo::CanOpenForReading(picked));
+           (picked.empty() || !ModelReadable(picked));
   };
   for (const bool dryRun : {false, true}) {
     telvo::CheckedTextList checked;

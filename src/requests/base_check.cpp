@@ -8,12 +8,12 @@
 #include <optional>
 #include <utility>
 
+#include "platform/files/acting_as_owner.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/file_probe.h"
 #include "platform/files/own_file.h"
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
-#include "platform/process/acting_as_owner.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/transcript.h"
 #include "requests/host_lookups.h"

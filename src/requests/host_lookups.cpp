@@ -1,6 +1,6 @@
 // Look-ups in the host's node list, GTMDIR.BBS, SCHEDULE.BBS and sysop.bbs, with start-up's own
-// readings of the own address and board beside the request writer's; and the same look-ups
-// answered from what a run keeps of those files.
+// readings of the own address and board beside the request writer's, answered from what a run
+// keeps of those files.
 #include "requests/host_lookups.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ constexpr std::size_t kNodeListKeep = 80;   // only columns 1 to 80 of a node-li
 constexpr std::size_t kAddressColumns = 7;  // a node-list line's address: columns 1 to 7
 constexpr std::size_t kScheduleKeep = 8;    // NET= and NODE= lines matter up to column 8
 
-// Each rule reads an open file; the look-ups below open it afresh or keep the answer.
+// Each rule reads an open file; the look-ups below keep its answer while the file is unchanged.
 
 std::string ReceiverOfLine(const std::string& line) {
   return TrimBlanks(LineColumns(line, 62, 80));
@@ -237,20 +237,6 @@ const NodeLines* NodeLinesOf(HostFileCache& cache, const std::string& hostDir,
 
 }  // namespace
 
-bool NodeLineMatches(const std::string& line, const std::string& address) {
-  return line.compare(0, 7, address) == 0;
-}
-
-std::string ReceiverName(const std::string& hostDir, const std::string& address) {
-  std::string name;
-  LineReader nodeList(hostDir + kNodeListName, kNodeListLimit);
-  std::string line;
-  while (nodeList.ReadLine(line, kNodeListKeep)) {
-    if (NodeLineMatches(line, address)) name = ReceiverOfLine(line);
-  }
-  return name;
-}
-
 bool MessageAreaOfLine(const std::string& line, std::string& directory) {
   if (line.empty() || line[0] == ' ') return false;
   std::size_t at = std::min<std::size_t>(2, line.size());
@@ -264,40 +250,6 @@ bool MessageAreaOfLine(const std::string& line, std::string& directory) {
 
 bool ReadMessageAreaLine(LineReader& areas, std::string& head) {
   return ReadLineHeadWhile(areas, head, AreaUndecided);
-}
-
-void FindMessageArea(const std::string& hostDir, std::string& messageDir) {
-  LineReader areas(hostDir + kMessageAreasName, kHostFileLimit);
-  if (const std::optional<std::string> area = FirstMessageArea(areas)) messageDir = *area;
-}
-
-bool FirstNodeLine(const std::string& hostDir, const std::string& address, std::string& found) {
-  LineReader nodeList(hostDir + kNodeListName, kNodeListLimit);
-  std::string line;
-  while (nodeList.ReadLine(line, kNodeListKeep)) {
-    if (NodeLineMatches(line, address)) {
-      found = line;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool SysopBoardName(const std::string& hostDir, std::string& name) {
-  LineReader sysop(hostDir + kSysopName, kHostFileLimit);
-  const std::optional<std::string> found = BoardNameOfSysopFile(sysop);
-  if (found) name = *found;
-  return found.has_value();
-}
-
-std::string ScheduleAddressRestOfLine(const std::string& hostDir) {
-  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
-  return AddressRestOfLine(schedule);
-}
-
-std::string ScheduleAddressThreeChars(const std::string& hostDir) {
-  LineReader schedule(hostDir + kScheduleName, kHostFileLimit);
-  return AddressThreeChars(schedule);
 }
 
 namespace {
@@ -332,40 +284,6 @@ void OwnBoardAsListed(bool nameFromSysopFile, const std::optional<std::string>& 
 }
 
 }  // namespace
-
-namespace {
-
-// What the sysop file says for the own board, read afresh: whether it names the board (it has
-// kSysopLinesForBoardName lines or more), and the name it gives.
-bool NameFromSysopFile(const std::string& hostDir, std::optional<std::string>& sysopBoard) {
-  const bool fromSysopFile =
-      CountLines(hostDir + kSysopName, kHostFileLimit) >= kSysopLinesForBoardName;
-  if (fromSysopFile) {
-    LineReader sysop(hostDir + kSysopName, kHostFileLimit);
-    sysopBoard = BoardNameOfSysopFile(sysop);
-  }
-  return fromSysopFile;
-}
-
-}  // namespace
-
-void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
-                          std::string& boardName, std::string& sysopName) {
-  std::optional<std::string> sysopBoard;
-  const bool nameFromSysopFile = NameFromSysopFile(hostDir, sysopBoard);
-  std::string line;
-  const bool found = FirstNodeLine(hostDir, ownAddress, line);
-  OwnBoardStripped(nameFromSysopFile, sysopBoard, found, line, boardName, sysopName);
-}
-
-void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
-                          std::string& boardName, std::string& sysopName) {
-  std::optional<std::string> sysopBoard;
-  const bool nameFromSysopFile = NameFromSysopFile(hostDir, sysopBoard);
-  std::string line;
-  const bool found = FirstNodeLine(hostDir, ownAddress, line);
-  OwnBoardAsListed(nameFromSysopFile, sysopBoard, found, line, boardName, sysopName);
-}
 
 void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>& addresses) {
   for (const std::string& address : addresses) {
@@ -405,7 +323,8 @@ std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& h
 
 namespace {
 
-// The same from what the run keeps of the sysop file.
+// What the sysop file says for the own board: whether it names the board (it has
+// kSysopLinesForBoardName lines or more), and the name it gives.
 bool NameFromSysopFile(HostFileCache& cache, const std::string& hostDir,
                        std::optional<std::string>& sysopBoard) {
   const bool fromSysopFile = Kept(cache, cache.sysopLines, hostDir + kSysopName, kHostFileLimit,

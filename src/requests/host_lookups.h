@@ -28,12 +28,6 @@ inline constexpr off_t kNodeListLimit = 256 * 1024 * 1024;
 // The largest schedule.bbs, sysop.bbs or GTMDIR.BBS read: these hold a few hundred lines.
 inline constexpr off_t kHostFileLimit = 16 * 1024 * 1024;
 
-// Whether the node-list line is the one of address: its first seven characters equal address.
-bool NodeLineMatches(const std::string& line, const std::string& address);
-
-// Columns 62 to 80, trimmed, of the last node-list line of address; empty when there is none.
-std::string ReceiverName(const std::string& hostDir, const std::string& address);
-
 // The message area a GTMDIR.BBS line names, when it names one: the line's first character is
 // not a blank, after its first two characters and any blanks comes "~", and the directory runs
 // from there to the first blank or comma.
@@ -47,20 +41,33 @@ class LineReader;
 // False at the end of the file.
 [[nodiscard]] bool ReadMessageAreaLine(LineReader& areas, std::string& head);
 
-// Sets messageDir to the area of the first GTMDIR.BBS line that names one; else leaves it.
-void FindMessageArea(const std::string& hostDir, std::string& messageDir);
-
-// The first node-list line (its first 80 columns) of address; false when there is none.
-[[nodiscard]] bool FirstNodeLine(const std::string& hostDir, const std::string& address,
-                                 std::string& found);
-
 // sysop.bbs with at least this many lines names the board itself (BOARDNAME=); with fewer, the
 // node list's columns 41 to 61 do.
 inline constexpr long kSysopLinesForBoardName = 418;
 
-// The board name of the last sysop.bbs line that holds BOARDNAME=: from column 12, blanks and
-// double quotes removed. False, and name untouched, when no line holds the key.
-bool SysopBoardName(const std::string& hostDir, std::string& name);
+// The look-ups of a run, each answered from what the run keeps of the host files (cache) while
+// those are unchanged. The node list is read once for every address the run has announced
+// (AnnounceNodeAddresses) and the one asked for, and again only when it changes or an address
+// nobody announced is asked for. While nothing is announced and no receiver asked for, a pass for
+// first lines only (FirstNodeLine, the own board) stops at the first line of the last address it
+// finds; a receiver asked for after it reads the list again. A node-list line is the one of an
+// address when its first seven characters equal the address.
+
+// Adds addresses (trimmed as the request writer trims its target) to those the next pass over the
+// node list collects, their first and last lines.
+void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>& addresses);
+
+// Columns 62 to 80, trimmed, of the last node-list line of address; empty when there is none.
+std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,
+                         const std::string& address);
+
+// The first node-list line (its first 80 columns) of address; false, and found untouched, when
+// there is none.
+[[nodiscard]] bool FirstNodeLine(HostFileCache& cache, const std::string& hostDir,
+                                 const std::string& address, std::string& found);
+
+// Sets messageDir to the area of the first GTMDIR.BBS line that names one; else leaves it.
+void FindMessageArea(HostFileCache& cache, const std::string& hostDir, std::string& messageDir);
 
 // Two readings of the own address from the schedule file, and below two of the own board. Each
 // pair differs on purpose: start-up's values stand only until the first request replaces them
@@ -69,45 +76,23 @@ bool SysopBoardName(const std::string& hostDir, std::string& name);
 // Start-up's schedule rule: the rest of the last line that begins "NET", from its 5th character,
 // "/", the rest of the last line that begins "NODE", from its 6th ("NETWORK=LOCAL" is a NET
 // line). Agrees with ScheduleAddressThreeChars on lines NET=nnn and NODE=nnn alone.
-std::string ScheduleAddressRestOfLine(const std::string& hostDir);
+std::string ScheduleAddressRestOfLine(HostFileCache& cache, const std::string& hostDir);
 
 // The request writer's schedule rule: characters 5 to 7 of the last line that begins "NET=", "/",
 // characters 6 to 8 of the last that begins "NODE=": "123/56" from NET=1234 and NODE=56.
-std::string ScheduleAddressThreeChars(const std::string& hostDir);
+std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& hostDir);
 
 // Start-up's own-board rule. Fewer than kSysopLinesForBoardName lines in sysop.bbs: boardName is
 // columns 41 to 61 of the first node-list line of ownAddress with every "*", "+" and "-" removed,
 // sysopName its columns 62 to 80 with trailing blanks removed (leading ones kept). More: boardName
-// from SysopBoardName, sysopName trimmed at both ends. A name that no line gives keeps its value.
-void ReadOwnBoardStripped(const std::string& hostDir, const std::string& ownAddress,
-                          std::string& boardName, std::string& sysopName);
-
-// The request writer's own-board rule: as ReadOwnBoardStripped, but both names are only trimmed
-// at both ends; the node list's board name keeps its "*", "+" and "-".
-void ReadOwnBoardAsListed(const std::string& hostDir, const std::string& ownAddress,
-                          std::string& boardName, std::string& sysopName);
-
-// The same look-ups for a run, each with its rule exactly as above, answered from what the run
-// keeps of the host files (cache) while those are unchanged. The node list is read once for every
-// address the run has announced (AnnounceNodeAddresses) and the one asked for, and again only
-// when it changes or an address nobody announced is asked for. While nothing is announced and no
-// receiver asked for, a pass for first lines only (FirstNodeLine, the own board) stops at the
-// first line of the last address it finds; a receiver asked for after it reads the list again.
-
-// Adds addresses (trimmed as the request writer trims its target) to those the next pass over the
-// node list collects, their first and last lines.
-void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>& addresses);
-
-std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,
-                         const std::string& address);
-[[nodiscard]] bool FirstNodeLine(HostFileCache& cache, const std::string& hostDir,
-                                 const std::string& address, std::string& found);
-void FindMessageArea(HostFileCache& cache, const std::string& hostDir, std::string& messageDir);
-std::string ScheduleAddressRestOfLine(HostFileCache& cache, const std::string& hostDir);
-std::string ScheduleAddressThreeChars(HostFileCache& cache, const std::string& hostDir);
+// from the last sysop.bbs line that holds BOARDNAME=, from column 12, blanks and double quotes
+// removed; sysopName trimmed at both ends. A name that no line gives keeps its value.
 void ReadOwnBoardStripped(HostFileCache& cache, const std::string& hostDir,
                           const std::string& ownAddress, std::string& boardName,
                           std::string& sysopName);
+
+// The request writer's own-board rule: as ReadOwnBoardStripped, but both names are only trimmed
+// at both ends; the node list's board name keeps its "*", "+" and "-".
 void ReadOwnBoardAsListed(HostFileCache& cache, const std::string& hostDir,
                           const std::string& ownAddress, std::string& boardName,
                           std::string& sysopName);

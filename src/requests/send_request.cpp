@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/acting_as_owner.h"
 #include "platform/files/checked_close.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/file_probe.h"
@@ -16,10 +17,9 @@
 #include "platform/files/record_file.h"
 #include "platform/files/text_file.h"
 #include "platform/files/update_file.h"
-#include "platform/process/acting_as_owner.h"
-#include "platform/process/notice.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
+#include "platform/terminal/notice.h"
 #include "requests/address_advice.h"
 #include "requests/dry_run_lines.h"
 #include "requests/host_lookups.h"

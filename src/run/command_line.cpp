@@ -3,9 +3,9 @@
 
 #include "platform/files/dos_path.h"
 #include "platform/files/file_probe.h"
-#include "platform/process/notice.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
+#include "platform/terminal/notice.h"
 #include "platform/terminal/transcript.h"
 #include "requests/host_lookups.h"
 #include "requests/send_request.h"

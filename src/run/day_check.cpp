@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/process/notice.h"
+#include "platform/terminal/notice.h"
 #include "platform/terminal/transcript.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"

@@ -2,6 +2,7 @@
 #include "run/run_screens.h"
 
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/screen_presence.h"
 #include "platform/terminal/video.h"
 #include "platform/time/pause.h"
 #include "run/maker_texts.h"

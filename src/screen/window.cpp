@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/terminal/presenter.h"
 #include "platform/terminal/video.h"
 
 namespace telvo {

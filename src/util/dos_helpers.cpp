@@ -1,7 +1,6 @@
-// The file test, the pause, word splitting and character removal.
+// The pause, word splitting and character removal.
 #include "util/dos_helpers.h"
 
-#include "platform/files/file_probe.h"
 #include "platform/time/pause.h"
 
 namespace telvo {
@@ -11,13 +10,6 @@ namespace {
 constexpr std::size_t kMaxWord = 256;
 
 }  // namespace
-
-int FILEEXISTS(const std::string& name) {
-  if (name.empty()) return 0;
-  // The name ends at a NUL, as DOS took it. DOS's 79-character limit is not kept: a Linux path
-  // to a file that opens may be longer.
-  return CanOpenForReading(name.substr(0, name.find('\0'))) ? -1 : 0;
-}
 
 void DELAY(int ms) {
   if (ms == 0) return;

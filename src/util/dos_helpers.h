@@ -1,12 +1,9 @@
-// Small DOS and string services: the file test, the pause, word splitting, character removal.
+// Small DOS and string services: the pause, word splitting, character removal.
 #pragma once
 
 #include <string>
 
 namespace telvo {
-
-// -1 when the named file (a DOS path) can be opened for reading, 0 otherwise.
-int FILEEXISTS(const std::string& name);
 
 // Pauses about ms milliseconds (on the steady clock; see platform/pause.h).
 void DELAY(int ms);

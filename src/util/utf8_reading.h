@@ -4,21 +4,19 @@
 
 #include <string_view>
 
+#include "platform/terminal/utf8.h"
+
 namespace telvo {
 
 // What the bytes seen so far tell: whether they are well-formed UTF-8, and whether any of them
 // is beyond ASCII. Starts as an empty text.
 struct Utf8Reading {
-  int pendingBytes = 0;         // continuation bytes the current character still needs
-  unsigned char lowest = 0x80;  // the range the next continuation byte must fall in
-  unsigned char highest = 0xBF;
+  Utf8Decoder decoder;  // where the text stands: between characters or inside one
   bool wellFormed = true;
   bool beyondAscii = false;
 };
 
-// Follows the next bytes of the text: a well-formed character is one of 00-7F, or a lead byte
-// C2-F4 and its continuation bytes, without overlong forms, surrogates or code points past
-// 10FFFF.
+// Follows the next bytes of the text (well-formed as platform/terminal/utf8.h decodes it).
 void ReadUtf8(Utf8Reading& reading, std::string_view bytes);
 
 // Whether the whole text seen reads as UTF-8 and holds at least one character beyond ASCII: a

@@ -17,6 +17,7 @@
 #include "platform/files/text_file.h"
 #include "requests/base_check.h"
 #include "requests/big_node_list.h"
+#include "requests/host_scans.h"
 #include "requests/request_lines.h"
 #include "requests/send_request.h"
 #include "support/host_files.h"
@@ -66,11 +67,13 @@ TEST(MessageAreaFile, FirstQualifyingLineWinsElseKeepsPrevious) {
   host.dir.Write("GTMDIR.BBS", DosLines({"  ~C:\\X", "01C:\\AREA", "01 ~C:\\NONE",
                                          "01~C:\\MAIN, Main area", "02~C:\\SECOND, Second area"}));
   std::string messageDir;
-  FindMessageArea(host.host(), messageDir);
+  HostFileCache first;
+  FindMessageArea(first, host.host(), messageDir);
   EXPECT_EQ(messageDir, "C:\\MAIN");
 
   host.dir.Write("GTMDIR.BBS", DosLines({"  ~C:\\X", "01 ~C:\\NONE"}));
-  FindMessageArea(host.host(), messageDir);
+  HostFileCache second;
+  FindMessageArea(second, host.host(), messageDir);
   EXPECT_EQ(messageDir, "C:\\MAIN");
 }
 
@@ -116,7 +119,8 @@ TEST(ScheduleFile, NetAndNodeLines) {
   for (const Case& c : cases) {
     HostFiles host;
     host.dir.Write("SCHEDULE.BBS", DosLines(c.lines));
-    EXPECT_EQ(ScheduleAddressThreeChars(host.host()), c.address);
+    HostFileCache cache;
+    EXPECT_EQ(ScheduleAddressThreeChars(cache, host.host()), c.address);
   }
 }
 
@@ -367,14 +371,14 @@ TEST(LongLines, ReadersThatDecideEarlyTakeCommentsOfAnyLength) {
         if (std::string(c.file) == "SCHEDULE.BBS") {
           return kept ? ScheduleAddressRestOfLine(cache, host.host()) + " " +
                             ScheduleAddressThreeChars(cache, host.host())
-                      : ScheduleAddressRestOfLine(host.host()) + " " +
-                            ScheduleAddressThreeChars(host.host());
+                      : test::ScheduleAddressRestOfLineByScan(host.host()) + " " +
+                            test::ScheduleAddressThreeCharsByScan(host.host());
         }
         std::string directory = "none";
         if (kept) {
           FindMessageArea(cache, host.host(), directory);
         } else {
-          FindMessageArea(host.host(), directory);
+          test::FindMessageAreaByScan(host.host(), directory);
         }
         return directory;
       };
@@ -429,13 +433,14 @@ class OnePass : public ::testing::TestWithParam<PassCase> {};
 void ExpectAsAScan(HostFileCache& cache, const test::HostFiles& host, const std::string& address,
                    bool receiver, const std::string& what) {
   if (receiver) {
-    EXPECT_EQ(ReceiverName(cache, host.host(), address), ReceiverName(host.host(), address))
+    EXPECT_EQ(ReceiverName(cache, host.host(), address),
+              test::ReceiverNameByScan(host.host(), address))
         << what;
   }
   std::string cached = "untouched";
   std::string scanned = "untouched";
   EXPECT_EQ(FirstNodeLine(cache, host.host(), address, cached),
-            FirstNodeLine(host.host(), address, scanned))
+            test::FirstNodeLineByScan(host.host(), address, scanned))
       << what;
   EXPECT_EQ(cached, scanned) << what;
 }

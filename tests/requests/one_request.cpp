@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     telvo::RemoveRunJournals(run);
   } catch (const telvo::RunError& error) {
     telvo::RemoveRunJournals(run);  // as the program does at every end
-    std::fprintf(stderr, "telvo_one_request: %s\n", telvo::ReportText(error).c_str());
+    std::fprintf(stderr, "telvo_one_request: %s\n", error.what());
     return error.status;
   }
   return 0;

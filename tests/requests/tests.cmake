@@ -4,6 +4,7 @@
 target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/base_check_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_lookups_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_scans.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_base_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_journal_test.cpp

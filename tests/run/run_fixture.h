@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/video.h"
 #include "platform/time/local_time.h"
 #include "platform/time/pause.h"
 #include "support/host_files.h"
 #include "support/screen_reader.h"
 #include "support/temp_dir.h"
+#include "support/video_controls.h"
 
 namespace telvo::test {
 

@@ -118,10 +118,11 @@ TEST_F(ClockTest, RunsOnItsOwnThreadAndBlanksItsCellsOnStop) {
   for (int column = 55; column <= 64; ++column) EXPECT_EQ(Attr(10, column), 0x78);
   EXPECT_EQ(Char(10, 54), '.');
   EXPECT_EQ(Char(10, 65), '.');
-  CLOCK(1);  // a second start changes nothing
-  EXPECT_TRUE(TickTimerRunning());
+  CLOCK(1);                              // a second start changes nothing
+  EXPECT_FALSE(StartTickTimer(+[] {}));  // the clock's thread runs: no second one starts
   CLOCK(0);
-  EXPECT_FALSE(TickTimerRunning());
+  EXPECT_TRUE(StartTickTimer(+[] {}));  // the clock's thread has ended: a new one starts
+  StopTickTimer();
   EXPECT_EQ(Chars(10, 55, 10), std::string(10, ' '));
   for (int column = 55; column <= 64; ++column) EXPECT_EQ(Attr(10, column), 0x78);
   EXPECT_EQ(Attr(10, 54), 0x1E);

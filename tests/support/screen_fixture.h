@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal/video.h"
 #include "platform/time/pause.h"
 #include "support/screen_reader.h"
+#include "support/video_controls.h"
 
 namespace telvo::test {
 

@@ -1,10 +1,9 @@
-// Word splitting, character removal, the file test and the delay.
+// Word splitting, character removal and the delay.
 #include "util/dos_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/time/pause.h"
-#include "support/temp_dir.h"
 
 namespace telvo {
 namespace {
@@ -69,22 +68,6 @@ TEST(STRIPCHR, RemovesEveryCharacterOfTheSet) {
     EXPECT_EQ(text.size(), c.text.size()) << "length is kept";
     EXPECT_EQ(text.substr(0, static_cast<std::size_t>(count)), c.kept) << c.text;
   }
-}
-
-TEST(FILEEXISTS, AnswersWhetherAFileOpensForReading) {
-  test::TempDir dir;
-  dir.Write("telvo.msg", "hi");
-  std::filesystem::create_directory(dir.path() / "adir");
-  EXPECT_EQ(FILEEXISTS(dir.str() + "\\TELVO.MSG"), -1);
-  EXPECT_EQ(FILEEXISTS(dir.str() + "\\missing.msg"), 0);
-  EXPECT_EQ(FILEEXISTS(dir.str() + "\\adir"), 0);
-  EXPECT_EQ(FILEEXISTS(""), 0);
-  EXPECT_EQ(FILEEXISTS("Q:\\NO\\DRIVE.TXT"), 0);
-  EXPECT_EQ(FILEEXISTS(dir.str() + "\\TELVO.MSG" + std::string(1, '\0') + "junk"), -1);
-  // A Linux path may be longer than DOS's 79 characters.
-  const std::string deep = std::string(120, 'd');
-  dir.Write(deep + "/telvo.msg", "hi");
-  EXPECT_EQ(FILEEXISTS(dir.str() + "\\" + deep + "\\telvo.msg"), -1);
 }
 
 TEST(DELAY, ZeroAsksForNoPauseAndOthersAreRecorded) {

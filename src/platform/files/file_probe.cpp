@@ -1,9 +1,7 @@
-// Whether a file can be opened for reading; whether a directory exists.
+// What a DOS path names: a directory, a regular file, or anything at all.
 #include "platform/files/file_probe.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/files/dos_path.h"
 #include "platform/process/run_error.h"
@@ -23,17 +21,6 @@ bool Resolved(const std::string& dosPath, std::string& path) {
 }
 
 }  // namespace
-
-bool CanOpenForReading(const std::string& dosPath) {
-  std::string path;
-  if (dosPath.empty() || !Resolved(dosPath, path)) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool readable = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-  close(fd);
-  return readable;
-}
 
 namespace {
 

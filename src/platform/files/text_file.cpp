@@ -260,12 +260,4 @@ bool LineReader::ReadLinePart(std::string& piece, std::size_t room, bool& lineEn
   return Scan(piece, std::max<std::size_t>(room, 1), false, lineEnded, excess);
 }
 
-long CountLines(const std::string& dosPath, off_t sizeLimit) {
-  LineReader reader(dosPath, sizeLimit);
-  std::string line;
-  long count = 0;
-  while (reader.ReadLine(line, 0)) ++count;
-  return count;
-}
-
 }  // namespace telvo

@@ -109,7 +109,4 @@ class LineReader {
   std::string headCopy_;  // ReadLineHead's line when it cannot be a view
 };
 
-// Counts the lines of a text file by the reading rules; sizeLimit as for LineReader.
-long CountLines(const std::string& dosPath, off_t sizeLimit = kNoSizeLimit);
-
 }  // namespace telvo

@@ -20,8 +20,6 @@ RunError::RunError(std::string wordsIn, std::string pathIn, int statusIn)
       path(std::move(pathIn)),
       status(statusIn) {}
 
-std::string ReportText(const RunError& error) { return Compose(error.words, error.path); }
-
 void RaiseRunError(std::string words, std::string path, int status) {
   throw RunError(std::move(words), std::move(path), status);
 }

@@ -20,7 +20,8 @@ enum ExitStatus : int {
   kExitConfig = 78,     // environment variable missing
 };
 
-// A failure that ends the run: what() is ReportText's line.
+// A failure that ends the run. what() is its report line without the program name: the words,
+// and ": " and the path when there is one ("File not found: /srv/gt/NODELIST.BBS").
 struct RunError : std::runtime_error {
   RunError(std::string words, std::string path, int status);
   std::string words;  // "File not found", "Path not found", "Bad record number", ...
@@ -32,9 +33,6 @@ struct RunError : std::runtime_error {
   std::string followUpPath;
   int followUpStatus = 0;
 };
-
-// The report line, without the program name: "File not found: /srv/gt/NODELIST.BBS".
-std::string ReportText(const RunError& error);
 
 // Raises the RunError for a failed system call on path. forWriting picks the write-side words
 // for errors that both sides share (EIO: "Disk write error" rather than "Disk read error").

@@ -63,11 +63,11 @@
 #include <thread>
 
 #include "platform/process/fd_write.h"
-#include "platform/process/notice.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/console_bell.h"
 #include "platform/terminal/held_stderr.h"
 #include "platform/terminal/link_meter.h"
+#include "platform/terminal/notice.h"
 #include "platform/terminal/presenter_signals.h"
 #include "platform/terminal/presenter_state.h"
 #include "platform/terminal/presenter_wake.h"
@@ -580,8 +580,6 @@ void StopPresenter() {
   PrintHeldLines();
 }
 
-bool ScreenPresent() { return presenterFlags.screenPresent.load(); }
-
 bool WaitForScreenShown(std::chrono::milliseconds limit) {
   Presenter& p = State();
   PresenterFlags& f = presenterFlags;
@@ -599,6 +597,11 @@ bool WaitForScreenShown(std::chrono::milliseconds limit) {
     while (read(p.shownPipe[0], bytes, sizeof bytes) > 0) {
     }
   }
+}
+
+void WaitForRetrace() {
+  // An animation step waits no longer than this for a terminal that takes no bytes.
+  WaitForScreenShown(std::chrono::milliseconds(100));
 }
 
 }  // namespace telvo

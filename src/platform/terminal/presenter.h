@@ -24,7 +24,9 @@ void StopPresenter();
 // signal or when the limit is reached.
 bool WaitForScreenShown(std::chrono::milliseconds limit);
 
-// True while the presenter has the terminal.
-bool ScreenPresent();
+// Waits, as a PC program waits for the vertical retrace between two steps of an animation, until
+// the screen shows what video memory holds now: at most about a frame, never more than 100 ms, and
+// not at all without a screen.
+void WaitForRetrace();
 
 }  // namespace telvo

@@ -12,7 +12,8 @@
 
 #include "platform/process/fd_write.h"
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/presenter.h"
+#include "platform/terminal/screen_presence.h"
+#include "platform/terminal/utf8.h"
 
 namespace telvo {
 
@@ -42,40 +43,18 @@ bool Invisible(char32_t code) {
   return false;
 }
 
-char32_t DecodeUtf8(const std::string& text, std::size_t at, std::size_t length) {
-  const auto lead = static_cast<std::uint8_t>(text[at]);
-  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    code = (code << 6) | (static_cast<std::uint8_t>(text[at + i]) & 0x3F);
-  }
-  return code;
-}
-
 std::string Escape(char32_t code) {
   char text[16];
   std::snprintf(text, sizeof text, "<U+%04X>", static_cast<unsigned>(code));
   return text;
 }
 
-// The length of the well-formed UTF-8 sequence of a printable character at text[at], or 0.
-std::size_t PrintableUtf8Length(const std::string& text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  if (lead >= 0x20 && lead < 0x7F) return 1;
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                       : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                      : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  if (code < 0xA0) return 0;  // C1 controls
-  return length;
+// The well-formed UTF-8 character at text[at] when it is a printable one; else length 0 (C0 and
+// C1 controls, DEL, and bytes that are not well-formed UTF-8).
+Utf8Character PrintableCharacterAt(const std::string& text, std::size_t at) {
+  const Utf8Character character = Utf8CharacterAt(text, at);
+  if (character.code < 0x20 || (character.code >= 0x7F && character.code < 0xA0)) return {};
+  return character;
 }
 
 }  // namespace
@@ -84,18 +63,17 @@ std::string PrintableText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = PrintableUtf8Length(text, at);
-    if (length == 0) {
+    const Utf8Character character = PrintableCharacterAt(text, at);
+    if (character.length == 0) {
       out += Cp437Utf8(static_cast<std::uint8_t>(text[at]));
       ++at;
     } else {
-      const char32_t code = DecodeUtf8(text, at, length);
-      if (Invisible(code)) {
-        out += Escape(code);
+      if (Invisible(character.code)) {
+        out += Escape(character.code);
       } else {
-        out.append(text, at, length);
+        out.append(text, at, character.length);
       }
-      at += length;
+      at += character.length;
     }
   }
   return out;

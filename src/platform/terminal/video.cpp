@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "platform/terminal/console_bell.h"
-#include "platform/terminal/presenter.h"
 #include "platform/terminal/presenter_wake.h"
 
 namespace telvo {
@@ -119,12 +118,6 @@ void SetTextColours(int foreground, int background) {
   m.printAttr = attr;
 }
 
-std::uint8_t PrintAttribute() {
-  VideoMemory& m = Memory();
-  std::lock_guard lock(m.mutex);
-  return m.printAttr;
-}
-
 // Text that would run past the last cell of the screen is dropped: printing never scrolls. The
 // cursor then rests on the last cell.
 void PrintAtCursor(const std::string& text) {
@@ -149,11 +142,6 @@ void ClearScreen() {
   });
 }
 
-void WaitForRetrace() {
-  // An animation step waits no longer than this for a terminal that takes no bytes.
-  WaitForScreenShown(std::chrono::milliseconds(100));
-}
-
 void ConsoleBell() {
   Modify([](VideoMemory&) { CountConsoleBellRing(); });
 }
@@ -162,14 +150,6 @@ VideoSnapshot SnapshotVideo() {
   VideoMemory& m = Memory();
   std::lock_guard lock(m.mutex);
   return VideoSnapshot{m.cells, m.cursor, m.generation};
-}
-
-void ResetVideo() {
-  Modify([](VideoMemory& m) {
-    m.cells.fill(Cell{});
-    m.cursor = CursorState{};
-    m.printAttr = 0x07;
-  });
 }
 
 }  // namespace telvo

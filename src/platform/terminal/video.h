@@ -62,18 +62,12 @@ void ShowCursor(bool visible);
 
 // The print colour: foreground 0 to 31 (16 to 31 blinking), background 0 to 7.
 void SetTextColours(int foreground, int background);
-// The attribute of the print colour.
-std::uint8_t PrintAttribute();
 // Prints text at the cursor in the print colour; the cursor moves on (wrapping rows).
 void PrintAtCursor(const std::string& text);
 // Blanks the screen in the print colour and puts the cursor at row 0, column 0.
 void ClearScreen();
 // The console bell (character 7 to the console).
 void ConsoleBell();
-// Waits, as a PC program waits for the vertical retrace between two steps of an animation, until
-// the screen shows what video memory holds now: at most about a frame, never more than 100 ms, and
-// not at all without a screen.
-void WaitForRetrace();
 
 // A consistent copy of all cells, the cursor, and a counter that changes on every write.
 struct VideoSnapshot {
@@ -83,8 +77,5 @@ struct VideoSnapshot {
 };
 // Takes that copy under the video lock.
 VideoSnapshot SnapshotVideo();
-
-// Back to the power-on state: every cell blank in 07, cursor at the top left and visible.
-void ResetVideo();
 
 }  // namespace telvo

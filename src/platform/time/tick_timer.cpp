@@ -76,12 +76,6 @@ void StopTickTimer() {
   t.thread = std::jthread();
 }
 
-bool TickTimerRunning() {
-  TickTimer& t = Timer();
-  std::lock_guard control(t.control);
-  return t.thread.joinable();
-}
-
 std::unique_lock<std::mutex> LockTickTimer() { return std::unique_lock(Timer().lock); }
 
 }  // namespace telvo

@@ -18,9 +18,6 @@ bool StartTickTimer(void (*onTick)());
 // with the timer lock held or from onTick.
 void StopTickTimer();
 
-// Whether the thread runs.
-bool TickTimerRunning();
-
 // Held by code that changes state onTick reads, so a tick never sees it half-changed.
 std::unique_lock<std::mutex> LockTickTimer();
 

@@ -50,7 +50,7 @@ TEST_P(OwnFileNames, AreTakenOrRefusedInTheSameWords) {
       RefuseOtherLinks(open, name.string());
     }
   } catch (const RunError& error) {
-    raised = ReportText(error);
+    raised = error.what();
   }
   if (fd >= 0) close(fd);
   if (!c.words.empty()) {

@@ -33,6 +33,15 @@ std::vector<std::string> ReadAll(const std::string& path, std::size_t keep = std
   return lines;
 }
 
+// The number of lines the reader gives, keeping none of them; sizeLimit as for LineReader.
+long CountLines(const std::string& path, off_t sizeLimit = kNoSizeLimit) {
+  LineReader reader(path, sizeLimit);
+  std::string line;
+  long count = 0;
+  while (reader.ReadLine(line, 0)) ++count;
+  return count;
+}
+
 struct LineCase {
   const char* name;
   std::string bytes;

@@ -32,7 +32,7 @@ TEST(RunErrorWords, SystemErrorsMapToWordsAndStatuses) {
     const RunError e = RaisedBy([&] { RaiseErrno(c.err, "/x", c.forWriting); });
     EXPECT_EQ(e.words, c.words) << c.err;
     EXPECT_EQ(e.status, c.status) << c.err << " forWriting " << c.forWriting;
-    EXPECT_EQ(ReportText(e), std::string(c.words) + ": /x");
+    EXPECT_EQ(std::string(e.what()), std::string(c.words) + ": /x");
   }
 }
 
@@ -40,7 +40,7 @@ TEST(RunErrorWords, ARefusedBaseSaysWhatAndPointsToTheCheck) {
   const RunError e =
       RaisedBy([] { RaiseRefusedBase("00005.MES has 2 hard links", "/a/00005.MES"); });
   EXPECT_EQ(e.status, 65);
-  EXPECT_EQ(ReportText(e),
+  EXPECT_EQ(std::string(e.what()),
             "Message base refused: 00005.MES has 2 hard links (telvo --check reports the whole "
             "base): /a/00005.MES");
 }

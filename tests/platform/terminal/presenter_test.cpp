@@ -26,10 +26,12 @@
 #include <vector>
 
 #include "platform/terminal/held_stderr.h"
+#include "platform/terminal/screen_presence.h"
 #include "platform/terminal/video.h"
 #include "platform/time/tick_timer.h"
 #include "screen/direct_video.h"
 #include "screen/window.h"
+#include "support/video_controls.h"
 
 namespace telvo {
 namespace {
@@ -173,7 +175,7 @@ TEST(PresenterOnPty, NoScreenAndNoByteWhereTerminfoCannotDriveTheTerminal) {
 }
 
 TEST(PresenterOnPty, TakesTheTerminalShowsWritesAndHandsItBack) {
-  ResetVideo();
+  test::ResetVideo();
   PtyStdout pty("xterm-256color");
   termios before = pty.Modes();
   ASSERT_TRUE(StartPresenter());
@@ -211,7 +213,7 @@ TEST(PresenterOnPty, TakesTheTerminalShowsWritesAndHandsItBack) {
 // Keys typed while the screen is up are the run's to drop: after the hand-back nothing of them is
 // left for the shell, though the line was complete (Enter) before the run ended.
 TEST(PresenterOnPty, KeysTypedWhileTheScreenIsUpAreLeftToNobody) {
-  ResetVideo();
+  test::ResetVideo();
   PtyStdout pty("xterm-256color");
   ASSERT_TRUE(StartPresenter());
   ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
@@ -228,7 +230,7 @@ TEST(PresenterOnPty, KeysTypedWhileTheScreenIsUpAreLeftToNobody) {
 // only then. A terminal that answers none shows a frame once it is written.
 TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
   for (int answerAfterMs : {-1, 0, 300}) {
-    ResetVideo();
+    test::ResetVideo();
     PtyStdout pty("xterm-256color", answerAfterMs);
     ASSERT_TRUE(StartPresenter());
     ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
@@ -273,7 +275,7 @@ TEST(PresenterOnPty, ATooSmallTerminalIsNoticedOnceAfterTheHandBack) {
       {50, 132, true, ""},
   };
   for (const auto& size : kSizes) {
-    ResetVideo();
+    test::ResetVideo();
     PtyStdout pty("xterm-256color");
     pty.SetSize(size.rows, size.columns);
     ASSERT_TRUE(StartPresenter());
@@ -291,7 +293,7 @@ TEST(PresenterOnPty, ATooSmallTerminalIsNoticedOnceAfterTheHandBack) {
 // shown is sent, where one frame would send only the finished window's. A long animation shows
 // only some of its steps (29 here), so that it stays short.
 TEST(PresenterOnPty, OpeningAnimationShowsItsStepsAsFramesOfTheirOwn) {
-  ResetVideo();
+  test::ResetVideo();
   PtyStdout pty("xterm-256color");
   ASSERT_TRUE(StartPresenter());
   ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
@@ -333,7 +335,7 @@ unsigned long long BlockedSignals(const std::string& id) {
 // Our threads start with the main thread's signals blocked (their creator blocks them around the
 // creation), and the creator has its own mask back afterwards.
 TEST(PresenterOnPty, OwnThreadsStartWithTheMainThreadSignalsBlocked) {
-  ResetVideo();
+  test::ResetVideo();
   sigset_t callerBefore, callerAfter;
   std::vector<std::pair<std::string, unsigned long long>> started;  // thread id, blocked mask
   {

@@ -11,6 +11,7 @@
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/held_stderr.h"
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/screen_presence.h"
 
 namespace telvo {
 namespace {

@@ -1,5 +1,5 @@
 // Notice lines on standard error, and beside a request in the plain transcript.
-#include "platform/process/notice.h"
+#include "platform/terminal/notice.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +10,9 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/held_stderr.h"
-#include "platform/terminal/presenter.h"
+#include "platform/terminal/screen_presence.h"
 #include "platform/terminal/transcript.h"
+#include "platform/terminal/utf8.h"
 
 namespace telvo {
 namespace {
@@ -69,14 +70,9 @@ void ReportRequestNotice(const std::string& words) {
 std::string Utf8ToCp437(const std::string& printable) {
   std::string out;
   for (std::size_t at = 0; at < printable.size();) {
-    const auto lead = static_cast<std::uint8_t>(printable[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length && at + i < printable.size(); ++i) {
-      code = (code << 6) | (static_cast<std::uint8_t>(printable[at + i]) & 0x3F);
-    }
-    out += Cp437CodeOf(code);
-    at += length;
+    const Utf8Character character = Utf8CharacterAt(printable, at);
+    out += character.length == 0 ? '?' : Cp437CodeOf(character.code);
+    at += character.length == 0 ? 1 : character.length;
   }
   return out;
 }

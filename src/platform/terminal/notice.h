@@ -24,7 +24,7 @@ void ReportRequestNotice(const std::string& words);
 [[nodiscard]] bool StandardOutputIsStandardError();
 
 // The printable (UTF-8) text in code page 437, for the transcript: each character as the code
-// whose glyph it is, "?" for one that has none.
+// whose glyph it is, "?" for one that has none and for a byte that is not well-formed UTF-8.
 std::string Utf8ToCp437(const std::string& printable);
 
 }  // namespace telvo

@@ -1,6 +1,6 @@
 // Root acting as the owner of a file: every thread's effective user and groups change, and come
 // back whole.
-#include "platform/process/acting_as_owner.h"
+#include "platform/files/acting_as_owner.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

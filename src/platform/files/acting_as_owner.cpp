@@ -1,5 +1,5 @@
 // Acting as the owner of a message base while root does its work.
-#include "platform/process/acting_as_owner.h"
+#include "platform/files/acting_as_owner.h"
 
 #include <grp.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The notice line: its prefix, its words made printable, and the code page 437 form the plain
 // transcript takes, which gives back every glyph it was made from.
-#include "platform/process/notice.h"
+#include "platform/terminal/notice.h"
 
 #include <gtest/gtest.h>
 
