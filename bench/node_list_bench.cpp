@@ -52,7 +52,7 @@ void BM_SendRequest(benchmark::State& state) {
   run.ownDir = (Host().dir / "TELVO").string();
   run.versionText = "1.05\xE1";
   for (auto _ : state) {
-    telvo::SendRequest(writer, run, kTarget, "");
+    telvo::SendRequest(writer, run, telvo::ParseTargetAddress(kTarget), "");
     telvo::FinishRun(writer, run);
     if (writer.messageNumber >= 32000) state.SkipWithError("message base full");
   }

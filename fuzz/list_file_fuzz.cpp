@@ -12,7 +12,7 @@
 #include "line_model.h"
 #include "platform/files/text_file.h"
 #include "platform/process/run_error.h"
-#include "run/command_line.h"
+#include "run/command_line_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   std::string data = telvo::fuzz::InputBytes(bytes, size);

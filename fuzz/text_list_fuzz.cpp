@@ -18,7 +18,6 @@
 #include "platform/files/dos_path.h"
 #include "platform/files/text_file.h"
 #include "platform/process/run_error.h"
-#include "requests/run_context.h"
 #include "run/pick_random_line.h"
 
 namespace {
@@ -56,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string expected = n == 0 ? std::string() : lines[static_cast<std::size_t>(k - 1)];
   const bool tooLong = expected.size() > telvo::kLineLimit;
 
-  telvo::RunContext run;
-  run.ownDir = telvo::fuzz::FuzzDirectory();
+  const std::string ownDir = telvo::fuzz::FuzzDirectory();
   telvo::randomPickSettings = {true, seed};
   bool anyTooLong = false;
   for (long i = 0; i < n; ++i) anyTooLong = anyTooLong || lines[i].size() > telvo::kLineLimit;
@@ -69,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
            (picked.empty() || !ModelReadable(picked));
   };
   for (const bool dryRun : {false, true}) {
-    run.dryRun = dryRun;
+    telvo::CheckedTextList checked;
     try {
-      const std::string picked = telvo::PickRandomLine(run, "texts.lst");
+      const std::string picked = telvo::PickRandomLine(ownDir, "texts.lst", dryRun, checked);
       if (tooLong && !dryRun) abort();
       if (picked != expected && !(dryRun && isBadLine(picked))) abort();
     } catch (const telvo::RunError& error) {

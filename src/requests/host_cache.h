@@ -30,10 +30,13 @@ struct NodeLines {
   std::string last;
 };
 
-// One pass over the node list: the addresses it looked for, and the lines of those it found.
+// One pass over the node list: the addresses it looked for, and the lines of those it found. A
+// pass for which no address wanted its last line stops at the first line of the last address it
+// finds (toTheEnd false): its last lines are then not the file's.
 struct NodeListPass {
   std::set<std::string> addresses;
   std::map<std::string, NodeLines> found;
+  bool toTheEnd = true;
 };
 
 // Everything a run keeps of the host files.
@@ -41,8 +44,10 @@ struct HostFileCache {
   // The request being made (0 before the first); a file's stamp is asked once a request.
   long request = 0;
   std::map<std::string, std::pair<long, FileStamp>> asked;  // path: the request, its stamp then
-  // Every address the run will look up in the node list, for the next pass to collect.
+  // Every address the run will look up in the node list, for the next pass to collect, and those
+  // of them whose last line is wanted (announced, or asked for a receiver).
   std::set<std::string> nodeAddresses;
+  std::set<std::string> nodeLastLines;
   KeptAnswer<NodeListPass> nodeList;
   long nodeListPasses = 0;  // how many times the node list was read
   KeptAnswer<std::string> scheduleRestOfLine;

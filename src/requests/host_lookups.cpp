@@ -153,14 +153,19 @@ struct KeyFilter {
 };
 
 // One pass over the node list for every address of pass: the first and last line (columns 1 to
-// 80) of each. A line is looked at in the reader's buffer and copied only when it matches.
-void CollectNodeLines(LineReader& nodeList, NodeListPass& pass) {
+// 80) of each; with firstOnly only the first, and the pass ends once every address has it. A line
+// is looked at in the reader's buffer and copied only when it matches.
+void CollectNodeLines(LineReader& nodeList, NodeListPass& pass, bool firstOnly) {
   // Longer addresses match no line: a line's address is its first seven characters.
   std::vector<std::pair<std::uint64_t, std::string>> keys;
   for (const std::string& address : pass.addresses) {
     if (address.size() <= kAddressColumns) keys.emplace_back(AddressKey(address), address);
   }
   std::sort(keys.begin(), keys.end());
+  if (firstOnly && keys.empty()) {
+    pass.toTheEnd = false;
+    return;
+  }
   KeyFilter filter;
   for (const auto& entry : keys) filter.Add(entry.first);
   std::string_view line;
@@ -174,6 +179,10 @@ void CollectNodeLines(LineReader& nodeList, NodeListPass& pass) {
     const std::string kept(line);
     const auto [entry, added] = pass.found.try_emplace(match->second, NodeLines{kept, kept});
     if (!added) entry->second.last = kept;
+    if (firstOnly && added && pass.found.size() == keys.size()) {
+      pass.toTheEnd = false;
+      return;
+    }
   }
 }
 
@@ -203,18 +212,22 @@ const Value& Kept(HostFileCache& cache, KeptAnswer<Value>& kept, const std::stri
 }
 
 // The node-list lines of address from the run's pass over the node list, made anew when the file
-// changed or the address was not among those it collected.
+// changed, the address was not among those it collected, or its last line (lastWanted) is asked
+// of a pass that stopped early.
 const NodeLines* NodeLinesOf(HostFileCache& cache, const std::string& hostDir,
-                             const std::string& address) {
+                             const std::string& address, bool lastWanted) {
   KeptAnswer<NodeListPass>& kept = cache.nodeList;
-  if (kept.value.addresses.count(address) == 0) kept.stamp = {};
+  if (kept.value.addresses.count(address) == 0 || (lastWanted && !kept.value.toTheEnd)) {
+    kept.stamp = {};
+  }
   cache.nodeAddresses.insert(address);
+  if (lastWanted) cache.nodeLastLines.insert(address);
   const NodeListPass& pass =
       Kept(cache, kept, hostDir + kNodeListName, kNodeListLimit, [&](LineReader& nodeList) {
         NodeListPass fresh;
         fresh.addresses = cache.nodeAddresses;
         fresh.addresses.insert(kept.value.addresses.begin(), kept.value.addresses.end());
-        CollectNodeLines(nodeList, fresh);
+        CollectNodeLines(nodeList, fresh, cache.nodeLastLines.empty());
         ++cache.nodeListPasses;
         return fresh;
       });
@@ -273,18 +286,21 @@ void OwnBoardAsListed(bool nameFromSysopFile, const std::optional<std::string>& 
 }  // namespace
 
 void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>& addresses) {
-  for (const std::string& address : addresses) cache.nodeAddresses.insert(TrimBlanks(address));
+  for (const std::string& address : addresses) {
+    cache.nodeAddresses.insert(TrimBlanks(address));
+    cache.nodeLastLines.insert(TrimBlanks(address));
+  }
 }
 
 std::string ReceiverName(HostFileCache& cache, const std::string& hostDir,
                          const std::string& address) {
-  const NodeLines* lines = NodeLinesOf(cache, hostDir, address);
+  const NodeLines* lines = NodeLinesOf(cache, hostDir, address, true);
   return lines != nullptr ? ReceiverOfLine(lines->last) : std::string();
 }
 
 bool FirstNodeLine(HostFileCache& cache, const std::string& hostDir, const std::string& address,
                    std::string& found) {
-  const NodeLines* lines = NodeLinesOf(cache, hostDir, address);
+  const NodeLines* lines = NodeLinesOf(cache, hostDir, address, false);
   if (lines != nullptr) found = lines->first;
   return lines != nullptr;
 }
@@ -327,7 +343,7 @@ void ReadOwnBoardStripped(HostFileCache& cache, const std::string& hostDir,
                           std::string& sysopName) {
   std::optional<std::string> sysopBoard;
   const bool nameFromSysopFile = NameFromSysopFile(cache, hostDir, sysopBoard);
-  const NodeLines* lines = NodeLinesOf(cache, hostDir, ownAddress);
+  const NodeLines* lines = NodeLinesOf(cache, hostDir, ownAddress, false);
   OwnBoardStripped(nameFromSysopFile, sysopBoard, lines != nullptr,
                    lines != nullptr ? lines->first : std::string(), boardName, sysopName);
 }
@@ -337,7 +353,7 @@ void ReadOwnBoardAsListed(HostFileCache& cache, const std::string& hostDir,
                           std::string& sysopName) {
   std::optional<std::string> sysopBoard;
   const bool nameFromSysopFile = NameFromSysopFile(cache, hostDir, sysopBoard);
-  const NodeLines* lines = NodeLinesOf(cache, hostDir, ownAddress);
+  const NodeLines* lines = NodeLinesOf(cache, hostDir, ownAddress, false);
   OwnBoardAsListed(nameFromSysopFile, sysopBoard, lines != nullptr,
                    lines != nullptr ? lines->first : std::string(), boardName, sysopName);
 }

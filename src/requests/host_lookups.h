@@ -48,11 +48,13 @@ inline constexpr long kSysopLinesForBoardName = 418;
 // The look-ups of a run, each answered from what the run keeps of the host files (cache) while
 // those are unchanged. The node list is read once for every address the run has announced
 // (AnnounceNodeAddresses) and the one asked for, and again only when it changes or an address
-// nobody announced is asked for. A node-list line is the one of an address when its first seven
-// characters equal the address.
+// nobody announced is asked for. While nothing is announced and no receiver asked for, a pass for
+// first lines only (FirstNodeLine, the own board) stops at the first line of the last address it
+// finds; a receiver asked for after it reads the list again. A node-list line is the one of an
+// address when its first seven characters equal the address.
 
 // Adds addresses (trimmed as the request writer trims its target) to those the next pass over the
-// node list collects.
+// node list collects, their first and last lines.
 void AnnounceNodeAddresses(HostFileCache& cache, const std::vector<std::string>& addresses);
 
 // Columns 62 to 80, trimmed, of the last node-list line of address; empty when there is none.

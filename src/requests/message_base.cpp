@@ -141,19 +141,12 @@ Record MessageRecord(int number, const MessageFields& fields) {
   PutText(record, kReceiverOffset, fields.receiver, kNameWidth);
   PutText(record, kSubjectOffset, fields.subject, kNameWidth);
   PutText(record, kDateOffset, fields.date, 8);
-  const std::string netNode = fields.address == "       " ? "000/000" : fields.address;
-  PutInt16(record, kNetOffset, NumericValue(netNode.substr(0, 3)));
-  PutInt16(record, kNodeOffset,
-           NumericValue(netNode.size() > 3 ? netNode.substr(netNode.size() - 3) : netNode));
+  PutInt16(record, kNetOffset, fields.net);
+  PutInt16(record, kNodeOffset, fields.node);
   PutText(record, kTimeOffset, fields.time, 5);
   PutText(record, kWeekdayOffset, fields.weekday, 1);
   PutText(record, kFlagOffset, fields.flag, 1);
   return record;
-}
-
-void AddMessageRecord(int number, const MessageFields& fields, RecordFile& control,
-                      off_t controlLength) {
-  control.Write(static_cast<long>(controlLength / kRecordSize) + 1, MessageRecord(number, fields));
 }
 
 }  // namespace telvo

@@ -58,15 +58,17 @@ struct MessageFields {
   std::string subject;
   std::string date;     // 8 characters, " 3-07-26" (MessageDate)
   std::string time;     // 5 characters, " 9:05" (RecordTime)
-  std::string address;  // the receiver's net/node, "123/045"
+  std::string address;  // the receiver's net/node as the request line shows it, "123/045"
   std::string weekday;  // 1 character, 1 = Sunday to 7 (MessageDate)
   std::string flag;     // 1 character
   int year = 0;         // four digits, for the tagline; not in the record
+  int net = 0;          // the receiver's net and node numbers, as its address gives them
+  int node = 0;         // (TargetAddress)
 };
 
 // The 128 bytes of the record of message number: the names and subject NUL-filled to 31 bytes,
-// the date (8 characters), the time (5), net and node from the address ("       " gives 0 and 0),
-// the weekday and flag characters, every other byte 0.
+// the date (8 characters), the time (5), net and node, the weekday and flag characters, every other
+// byte 0.
 Record MessageRecord(int number, const MessageFields& fields);
 
 // The 16-bit integer at offset of a record.
@@ -74,12 +76,6 @@ int RecordNumber(const Record& record, int offset);
 
 // The text field at offset of a record: its bytes up to the first NUL, at most width.
 std::string RecordText(const Record& record, int offset, int width);
-
-// Adds the record of message number (MessageRecord of fields) to the control file, taken as
-// controlLength bytes long (a whole number of records, as NextMessageNumber found it), with one
-// write at that end. The caller holds the lock; the record is not synced.
-void AddMessageRecord(int number, const MessageFields& fields, RecordFile& control,
-                      off_t controlLength);
 
 // Everything before the receiver name's first blank; the whole name when it holds none.
 std::string GreetingName(const std::string& receiverName);

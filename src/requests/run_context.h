@@ -15,28 +15,22 @@ inline bool PicksTexts(RunMode mode) {
   return mode == RunMode::kTextAndList || mode == RunMode::kText;
 }
 
-// Every field starts empty, 0 or false (the mode plain); start-up, the command line, the day check
-// and the request writer fill their groups, and nothing is reset before the program ends.
+// Every field starts empty, 0 or false (the mode plain); start-up, the command line and the
+// request writer fill their groups, and nothing is reset before the program ends. Run control's
+// own state (the command line, today's texts) lives in run/.
 struct RunContext {
   // The program's options.
   bool dryRun = false;  // --dry-run: the whole run with nothing written or created, no screen
   // Filled by start-up.
-  std::string dayText;      // "07"
-  std::string todayWords;   // "Monday, 7th December 2026", or empty
-  std::string dateText;     // "07/12/2026"
   std::string versionText;  // "1.05" and E1 hex
   std::string ownDir;       // OMBPATH
   std::string hostDir;      // GTPATH
   std::string ownAddress;
   std::string boardName;
   std::string sysopName;
-  // Command line.
-  std::string commandTail;
-  std::string textFile;
-  std::string listFile;
+  // Set by the command line for the request writer.
+  std::string textFile;  // the text list's name, in the two modes that pick texts
   RunMode mode = RunMode::kPlain;
-  bool nothingDone = false;  // the day check found another day: no request is written
-  long unusedListLines = 0;  // list-file lines after the 25th, named in the closing report
   // What the run keeps of the host files, while they are unchanged (start-up and the request
   // writer).
   HostFileCache hostFiles;

@@ -77,13 +77,15 @@ void OpenPickedText(const RunContext& run, const std::string& requestText,
 
 }  // namespace
 
-void SendRequest(RequestWriter& writer, RunContext& run, const std::string& targetAddress,
+void SendRequest(RequestWriter& writer, RunContext& run, const TargetAddress& target,
                  const std::string& requestText) {
-  const std::string key = TrimBlanks(targetAddress);
+  const std::string& key = target.key;
   ++run.hostFiles.request;  // each host file's stamp is asked again, once
   MessageFields fields;
   fields.receiver = ReceiverName(run.hostFiles, run.hostDir, key);
-  fields.address = targetAddress;
+  fields.address = target.words;
+  fields.net = target.net;
+  fields.node = target.node;
   std::string messageDir;
   FindMessageArea(run.hostFiles, run.hostDir, messageDir);
   run.ownAddress = ScheduleAddressThreeChars(run.hostFiles, run.hostDir);
@@ -100,7 +102,7 @@ void SendRequest(RequestWriter& writer, RunContext& run, const std::string& targ
   fields.flag = std::string(1, '\x01');
   std::vector<std::string> notices = LookUpNotices(run, key, fields);
 
-  ShowRequestLines(fields.sender, fields.receiver, targetAddress);
+  ShowRequestLines(fields.sender, fields.receiver, target.words);
 
   // The messages waiting go into their own area first.
   if (!writer.pending.empty() && messageDir != writer.messageDir) FinishRun(writer, run);
@@ -127,7 +129,7 @@ void SendRequest(RequestWriter& writer, RunContext& run, const std::string& targ
     throw;
   }
   request.fields = std::move(fields);
-  request.shownAddress = targetAddress;
+  request.shownAddress = target.words;
   request.notices = std::move(notices);
 }
 

@@ -6,10 +6,12 @@
 
 #include "requests/request_writer.h"
 #include "requests/run_context.h"
+#include "requests/target_address.h"
 
 namespace telvo {
 
-// Sends one GL request to targetAddress, with requestText as its text in the modes that pick one
+// Sends one GL request to target (its key looked up in the node list, its words shown, its net
+// and node recorded), with requestText as its text in the modes that pick one
 // (PicksTexts(run.mode): the DOS path picked from the text list run.textFile names): reads the
 // host files (each once a run while unchanged), shows the request lines, and opens the request
 // text (the picked file, the sysop's telvo.msg when it is there, or nothing for the built-in
@@ -19,7 +21,7 @@ namespace telvo {
 // RunError for every failure; the requests made before it stay pending, for FinishRun. Of run it
 // reads dryRun, ownDir, hostDir, versionText, mode and textFile, and it writes ownAddress,
 // boardName and sysopName (as the host files give them) and hostFiles.
-void SendRequest(RequestWriter& writer, RunContext& run, const std::string& targetAddress,
+void SendRequest(RequestWriter& writer, RunContext& run, const TargetAddress& target,
                  const std::string& requestText);
 
 // Enters the messages of writer.pending into the message base, all under one lock and one

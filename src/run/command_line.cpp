@@ -1,11 +1,8 @@
-// The command line and its run modes.
+// The command line's run and its modes.
 #include "run/command_line.h"
-
-#include <algorithm>
 
 #include "platform/files/dos_path.h"
 #include "platform/files/file_probe.h"
-#include "platform/files/text_file.h"
 #include "platform/process/run_error.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/notice.h"
@@ -13,7 +10,6 @@
 #include "requests/host_lookups.h"
 #include "requests/send_request.h"
 #include "run/day_check.h"
-#include "run/pick_random_line.h"
 #include "run/run_screens.h"
 #include "run/unused_words.h"
 #include "screen/direct_video.h"
@@ -23,11 +19,13 @@
 namespace telvo {
 namespace {
 
-void Request(RequestWriter& writer, RunContext& run, const std::string& target,
-             const std::string* textList) {
+void Request(RunContext& run, RunControl& control, const TargetAddress& target, bool withText) {
   RaiseIfStopped();
-  const std::string requestText = textList != nullptr ? PickRandomLine(run, *textList) : "";
-  SendRequest(writer, run, target, requestText);
+  const std::string requestText =
+      withText ? PickRandomLine(run.ownDir, control.commandLine.choice.textFile, run.dryRun,
+                                control.textListCheck)
+               : "";
+  SendRequest(control.writer, run, target, requestText);
 }
 
 // The request writer's own address, when the schedule file can be read now; else nothing, and the
@@ -43,13 +41,14 @@ void AddOwnAddress(RunContext& run, std::vector<std::string>& addresses) {
 
 // Tells the request writer every address the run's requests will look up in the node list, so
 // that one pass over it serves them all: the targets and the own board.
-void AnnounceTargets(RunContext& run, std::vector<std::string> targets) {
-  std::erase(targets, std::string());
-  AddOwnAddress(run, targets);
-  AnnounceNodeAddresses(run.hostFiles, targets);
+void AnnounceTargets(RunContext& run, const std::vector<TargetAddress>& targets) {
+  std::vector<std::string> addresses;
+  for (const TargetAddress& target : targets) addresses.push_back(target.key);
+  AddOwnAddress(run, addresses);
+  AnnounceNodeAddresses(run.hostFiles, addresses);
 }
 
-bool IsEmpty(const std::string& word) { return word.empty(); }
+bool IsListMode(RunMode mode) { return mode == RunMode::kList || mode == RunMode::kTextAndList; }
 
 // Row 18 of the run screen, under the request lines, and a transcript line.
 void ShowUnusedListLines(long count) {
@@ -60,134 +59,69 @@ void ShowUnusedListLines(long count) {
   if (!StandardOutputIsStandardError()) TranscriptLine(notice);
 }
 
-}  // namespace
-
-RunMode SelectRunMode(RunContext& run, const std::string& word2, const std::string& word3) {
-  const bool text2 = word2.starts_with("/T:");
-  if (text2 && word3.starts_with("/N:")) {
-    run.textFile = word2.substr(3);
-    run.listFile = word3.substr(3);
-    run.mode = RunMode::kTextAndList;
-    return run.mode;
+// The two list modes: the targets are the first kListFileEntries lines of the list file; with
+// texts each gets a fresh random line of the text list. Lines past those are counted in
+// control.unusedListLines and named on the run screen.
+void RunFromList(RunContext& run, RunControl& control, bool withTexts) {
+  CommandLine& commandLine = control.commandLine;
+  RunScreen(control.today.dateText, run.versionText);
+  ReadListFileLines(commandLine, run.ownDir);
+  if (commandLine.listError) throw *commandLine.listError;
+  const ListFileTargets& list = commandLine.list;
+  if (list.lines > kListFileEntries) {
+    control.unusedListLines = list.lines - kListFileEntries;
+    ShowUnusedListLines(control.unusedListLines);
   }
-  if (word2.starts_with("/N:")) {
-    run.listFile = word2.substr(3);
-    run.mode = RunMode::kList;
-    return run.mode;
+  if (commandLine.targets.empty()) {
+    ReportNotice(NoTargetListNotice(ResolveDosPath(run.ownDir + "\\" + commandLine.choice.listFile),
+                                    list.lines));
   }
-  if (text2) {
-    run.textFile = word2.substr(3);
-    run.mode = RunMode::kText;
-    return run.mode;
+  AnnounceTargets(run, commandLine.targets);
+  for (const TargetAddress& target : commandLine.targets) {
+    Request(run, control, target, withTexts);
   }
-  run.mode = RunMode::kPlain;
-  return run.mode;
 }
 
-void RunCommandLine(RunContext& run, RequestWriter& writer) {
-  std::string tail = run.commandTail;
-  std::vector<std::string> words(kCommandWords + 1);  // words[1] to words[15]
-  for (int i = 1; i <= kCommandWords; ++i) words[i] = NEXTWORD(tail);
+}  // namespace
 
-  if (UpperAtoZ(words[1]) != "NOW") CheckDay(run, words[1]);
+void RunCommandLine(RunContext& run, RunControl& control) {
+  const CommandLine& commandLine = control.commandLine;
+  const bool due = commandLine.now || CheckDay(control.today, commandLine.dayWord);
   RaiseIfStopped();  // a signal during the notice's pause ends the run without the banner
-  if (run.nothingDone) return;
+  if (!due) return;
 
-  const RunMode mode = SelectRunMode(run, words[2], words[3]);
-  for (const std::string& notice : UnusedWordNotices(mode, words, TrimBlanks(tail))) {
+  const RunMode mode = commandLine.choice.mode;
+  run.mode = mode;
+  run.textFile = commandLine.choice.textFile;
+  for (const std::string& notice :
+       UnusedWordNotices(mode, commandLine.words, commandLine.tailAfter15)) {
     ReportNotice(notice);
   }
-  // The plain and text modes take their targets from the words after the day word (and /T:).
-  const long firstTarget = mode == RunMode::kText ? 3 : 2;
-  if ((mode == RunMode::kPlain || mode == RunMode::kText) &&
-      std::all_of(words.begin() + firstTarget, words.end(), IsEmpty)) {
-    ReportNotice(NoTargetWordsNotice());
+  if (!IsListMode(mode) && commandLine.targets.empty()) ReportNotice(NoTargetWordsNotice());
+  if (IsListMode(mode)) {
+    RunFromList(run, control, mode == RunMode::kTextAndList);
+  } else {
+    RunScreen(control.today.dateText, run.versionText);
+    AnnounceTargets(run, commandLine.targets);
+    for (const TargetAddress& target : commandLine.targets) {
+      Request(run, control, target, mode == RunMode::kText);
+    }
   }
-  switch (mode) {
-    case RunMode::kTextAndList:
-      RunFromList(run, writer, true);
-      break;
-    case RunMode::kList:
-      RunFromList(run, writer, false);
-      break;
-    case RunMode::kText:
-      RunScreen(run);
-      AnnounceTargets(run, {words.begin() + 3, words.end()});
-      for (int i = 3; i <= kCommandWords; ++i) {
-        if (!words[i].empty()) Request(writer, run, words[i], &run.textFile);
-      }
-      break;
-    case RunMode::kPlain:
-      RunScreen(run);
-      AnnounceTargets(run, {words.begin() + 2, words.end()});
-      for (int i = 2; i <= kCommandWords; ++i) {
-        if (!words[i].empty()) Request(writer, run, words[i], nullptr);
-      }
-      break;
-  }
-  FinishRun(writer, run);
+  // The messages go in before the pause, so the lock is never held across it.
+  FinishRun(control.writer, run);
   RaiseIfStopped();
   DELAY(2000);
 }
 
-std::vector<std::string> ExpectedNodeAddresses(RunContext& run) {
-  std::string tail = run.commandTail;
-  std::vector<std::string> addresses;
-  for (int i = 1; i <= kCommandWords; ++i) {
-    std::string word = NEXTWORD(tail);
-    if (i >= 2 && !word.empty()) addresses.push_back(word);
-    // A list file names the targets: its lines, when it is a regular file (a FIFO is read once,
-    // by the run).
-    if (i >= 2 && i <= 3 && word.starts_with("/N:")) {
-      const std::string list = run.ownDir + "\\" + word.substr(3);
-      try {
-        if (IsRegularFile(list)) {
-          for (const std::string& entry : ReadListFile(list).entries) {
-            addresses.push_back(UpperAtoZ(entry));
-          }
-        }
-      } catch (const RunError&) {
-        if (StopSignalNumber() != 0) throw;
-      }
-    }
+void AnnounceRunAddresses(RunContext& run, CommandLine& commandLine, bool due) {
+  if (!due) return;
+  // A list file names the targets: its lines, when it is a regular file (a FIFO is read once, by
+  // the run).
+  if (IsListMode(commandLine.choice.mode) &&
+      IsRegularFile(run.ownDir + "\\" + commandLine.choice.listFile)) {
+    ReadListFileLines(commandLine, run.ownDir);
   }
-  std::erase(addresses, std::string());
-  AddOwnAddress(run, addresses);
-  return addresses;
-}
-
-ListFileTargets ReadListFile(const std::string& dosPath) {
-  ListFileTargets list;
-  LineReader file(dosPath, kListFileLimit);
-  // The targets are read whole; the lines after them are only counted.
-  while (list.lines < kListFileEntries &&
-         file.ReadWholeLine(list.entries[static_cast<std::size_t>(list.lines)])) {
-    ++list.lines;
-  }
-  // Only lines that would have been targets count as not used: blank ones never are.
-  std::string skipped;
-  while (list.lines >= kListFileEntries && file.ReadLine(skipped, 1)) {
-    if (!skipped.empty()) ++list.lines;
-  }
-  return list;
-}
-
-void RunFromList(RunContext& run, RequestWriter& writer, bool withTexts) {
-  RunScreen(run);
-  const ListFileTargets list = ReadListFile(run.ownDir + "\\" + run.listFile);
-  if (list.lines > kListFileEntries) {
-    run.unusedListLines = list.lines - kListFileEntries;
-    ShowUnusedListLines(run.unusedListLines);
-  }
-  std::vector<std::string> targets;
-  for (const std::string& entry : list.entries) targets.push_back(UpperAtoZ(entry));
-  if (std::all_of(targets.begin(), targets.end(), IsEmpty)) {
-    ReportNotice(NoTargetListNotice(ResolveDosPath(run.ownDir + "\\" + run.listFile), list.lines));
-  }
-  AnnounceTargets(run, targets);
-  for (const std::string& target : targets) {
-    if (!target.empty()) Request(writer, run, target, withTexts ? &run.textFile : nullptr);
-  }
+  AnnounceTargets(run, commandLine.targets);
 }
 
 }  // namespace telvo

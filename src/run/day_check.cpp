@@ -42,7 +42,7 @@ std::string OrdinalSuffix(const std::string& word) {
   return "th";
 }
 
-std::string TodayLetters(const RunContext& run) { return UpperAtoZ(run.todayWords.substr(0, 3)); }
+std::string TodayLetters(const Today& today) { return UpperAtoZ(today.todayWords.substr(0, 3)); }
 
 std::string WeekdayEndingOf(const std::string& letters) {
   for (const WeekdayEnding& entry : kWeekdayEndings) {
@@ -68,20 +68,24 @@ std::string DayWordNotice(const std::string& word) {
          "MON TUE WED THU FRI SAT";
 }
 
-std::string DayCheckNotice(const RunContext& run, const std::string& word) {
-  const std::string today = TodayLetters(run);
-  if (UpperAtoZ(word) == today) return {};
+std::string DayCheckNotice(const Today& today, const std::string& word) {
+  const std::string letters = TodayLetters(today);
+  if (UpperAtoZ(word) == letters) return {};
   if (IsDayOfMonthWord(word)) {
-    const std::string todayDay = run.dayText.starts_with("0") ? run.dayText.substr(1) : run.dayText;
-    if (word == todayDay) return {};
+    const std::string& day = today.dayText;
+    if (word == (day.starts_with("0") ? day.substr(1) : day)) return {};
     return "Today is not the " + word + OrdinalSuffix(word) + " Nothing done";
   }
-  return "Today is " + today + WeekdayEndingOf(today) + ", Nothing done";
+  return "Today is " + letters + WeekdayEndingOf(letters) + ", Nothing done";
 }
 
-void CheckDay(RunContext& run, const std::string& word) {
-  const std::string notice = DayCheckNotice(run, word);
-  if (notice.empty()) return;
+bool DayIsDue(const Today& today, const CommandLine& commandLine) {
+  return commandLine.now || DayCheckNotice(today, commandLine.dayWord).empty();
+}
+
+bool CheckDay(const Today& today, const std::string& word) {
+  const std::string notice = DayCheckNotice(today, word);
+  if (notice.empty()) return true;
   const bool dayOfMonth = IsDayOfMonthWord(word);
   DrawWindow(12, dayOfMonth ? 21 : 22, 14, dayOfMonth ? 58 : 57, 8, 7, kLayoutPlain, kFrameRaised,
              kNoShadow, kNoAnimation, "");
@@ -91,7 +95,7 @@ void CheckDay(RunContext& run, const std::string& word) {
     ReportNotice(wordNotice);
   }
   DELAY(2000);
-  run.nothingDone = true;
+  return false;
 }
 
 }  // namespace telvo

@@ -20,41 +20,28 @@
 #include "requests/send_request.h"
 #include "run/check_run.h"
 #include "run/command_line.h"
+#include "run/command_line_parse.h"
 #include "run/program_options.h"
+#include "run/run_control.h"
 #include "run/run_screens.h"
 #include "run/start_up.h"
 #include "screen/clock.h"
-#include "util/text_rules.h"
 
 namespace telvo {
 namespace {
 
-// The program's words that are not its own options joined by single blanks, as DOS passed the
-// command tail: leading blanks removed, ending at the first CR or NUL, a to z in capitals.
-std::string CommandTail(const std::vector<std::string>& words) {
-  std::string tail;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) tail += ' ';
-    tail += words[i];
-  }
-  const std::size_t start = tail.find_first_not_of(' ');
-  tail = start == std::string::npos ? std::string() : tail.substr(start);
-  tail = tail.substr(0, tail.find_first_of(std::string("\r\0", 2)));
-  return UpperAtoZ(tail);
-}
-
 // What the run leaves on standard error at its end besides an error: unfinished messages of
 // earlier runs it cut back, and list lines it did not use.
-void ClosingReport(const RunContext& run, const RequestWriter& writer) {
-  for (const auto& [words, path] : writer.repairs) {
+void ClosingReport(const RunContext& run, const RunControl& control) {
+  for (const auto& [words, path] : control.writer.repairs) {
     ReportLine("telvo: " + PrintableReport(words, path));
   }
-  if (run.unusedListLines <= 0) return;
-  ReportLine("telvo: " +
-             PrintableReport(std::to_string(run.unusedListLines) +
-                                 (run.unusedListLines == 1 ? " line" : " lines") +
-                                 " after line 25 not used (a list file holds at most 25 targets)",
-                             ResolveDosPath(run.ownDir + "\\" + run.listFile)));
+  const long unused = control.unusedListLines;
+  if (unused <= 0) return;
+  const std::string words = std::to_string(unused) + (unused == 1 ? " line" : " lines") +
+                            " after line 25 not used (a list file holds at most 25 targets)";
+  const std::string list = run.ownDir + "\\" + control.commandLine.choice.listFile;
+  ReportLine("telvo: " + PrintableReport(words, ResolveDosPath(list)));
 }
 
 // A standard output that lost lines of the run (a full disk under a log file): one line on
@@ -68,10 +55,10 @@ int ReportLostOutput(int status) {
   return status == kExitOk ? error.status : status;
 }
 
-int EndEarly(RunContext& run, RequestWriter& writer, const RunError& error) {
+int EndEarly(RunContext& run, RunControl& control, const RunError& error) {
   // The requests made before the error are entered as at an orderly end; a failure of that is
   // said after the error.
-  const std::optional<RunError> finish = Attempt([&] { FinishRun(writer, run); });
+  const std::optional<RunError> finish = Attempt([&] { FinishRun(control.writer, run); });
   CLOCK(0);
   StopPresenter();
   for (const RunError* e : {&error, finish ? &*finish : nullptr}) {
@@ -81,7 +68,7 @@ int EndEarly(RunContext& run, RequestWriter& writer, const RunError& error) {
       ReportLine("telvo: " + PrintableReport(e->followUpWords, e->followUpPath));
     }
   }
-  ClosingReport(run, writer);
+  ClosingReport(run, control);
   return ReportLostOutput(FinalStatus(error));
 }
 
@@ -101,20 +88,19 @@ int EndByOptions(const ProgramOptions& options) {
   return kExitOk;
 }
 
-int Run(RunContext& run, RequestWriter& writer, const std::vector<std::string>& words) {
-  run.commandTail = CommandTail(words);  // start-up looks ahead at its targets
-  const int status = StartUp(run);
+int Run(RunContext& run, RunControl& control) {
+  const int status = StartUp(run, control);
   RaiseIfStopped();
   if (status != kExitOk) return status;
   // Only now: an error of start-up leaves the terminal untouched. A dry run takes the real run's
   // road throughout; it only never takes the terminal (TakeScreen), creates no missing text list
   // (PickRandomLine) and shows what the request writer would write (SendRequest).
-  TakeScreen(run);
+  TakeScreen(run.dryRun);
   ShowCursor(false);
-  PrepareScreen(run);
+  PrepareScreen();
   RaiseIfStopped();
-  RunCommandLine(run, writer);
-  CloseDown(run);
+  RunCommandLine(run, control);
+  CloseDown(control.today.dateText, run.versionText);
   RaiseIfStopped();
   return kExitOk;
 }
@@ -135,17 +121,19 @@ int MainFlow(int argc, char** argv) {
   SetQuietTranscript(options.quiet);
   RunContext run;
   run.dryRun = options.dryRun;
-  RequestWriter writer;
+  RunControl control;
   int status = kExitOk;
   try {
-    status = Run(run, writer, options.words);
+    // The command line is parsed once, before start-up, which looks ahead at its targets.
+    control.commandLine = ParseCommandLine(options.words);
+    status = Run(run, control);
   } catch (const RunError& error) {
-    return EndEarly(run, writer, error);
+    return EndEarly(run, control, error);
   } catch (const std::exception& error) {
-    return EndEarly(run, writer, RunError(error.what(), "", kExitSoftware));
+    return EndEarly(run, control, RunError(error.what(), "", kExitSoftware));
   }
   StopPresenter();
-  ClosingReport(run, writer);
+  ClosingReport(run, control);
   return ReportLostOutput(status);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files/dos_path.h"
+#include "platform/files/file_probe.h"
 #include "platform/files/input_file.h"
 #include "platform/files/text_file.h"
 #include "platform/process/run_error.h"
@@ -14,7 +15,7 @@
 #include "platform/terminal/notice.h"
 #include "platform/time/local_time.h"
 #include "requests/request_texts.h"
-#include "run/command_line.h"
+#include "run/command_line_parse.h"
 
 namespace telvo {
 
@@ -28,26 +29,26 @@ std::uint64_t PickSeed() {
   return static_cast<std::uint64_t>(SecondsSinceMidnight() * 1e9);
 }
 
-// One line of a text list that a pick cannot take: its number, from 1, and the error the real run
-// would end with when it picked it.
-struct BadLine {
-  long number = 0;
-  std::string line;
-  RunError error{"", "", 0};
-};
-
 // The lines a pick chooses from, the first kTextListLines, each with the error the real run would
 // end with when it picked it: a line too long to read whole, an empty name, or a name that opens
 // no request text the way the request writer opens it.
-std::vector<BadLine> BadLinesOf(const std::string& listPath, long& lines) {
-  std::vector<BadLine> bad;
+CheckedTextList BadLinesOf(const std::string& listPath) {
+  CheckedTextList checked;
+  std::vector<BadTextListLine>& bad = checked.bad;
+  long& lines = checked.lines;
   LineReader list(listPath, kListFileLimit);
+  checked.path = list.path();
+  checked.stamp = list.stamp();
   std::string line;
-  lines = 0;
+  std::size_t kept = 0;
+  checked.haveTexts = true;
   while (lines < kTextListLines) {
     try {
       if (!list.ReadWholeLine(line)) break;
       ++lines;
+      kept += line.size();
+      checked.haveTexts = checked.haveTexts && kept <= kKeptTextListBytes;
+      if (checked.haveTexts) checked.texts.push_back(line);
       if (line.empty()) {
         RaiseRunError("File not found",
                       "(an empty name picked from " + ResolveDosPath(listPath) + ")", kExitNoInput);
@@ -59,20 +60,37 @@ std::vector<BadLine> BadLinesOf(const std::string& listPath, long& lines) {
       bad.push_back({lines, line, error});
     }
   }
-  return bad;
+  checked.haveTexts = checked.haveTexts && bad.empty();
+  if (!checked.haveTexts) checked.texts.clear();
+  return checked;
+}
+
+// Whether checked holds the check of the list at its Linux path now: the same regular file,
+// unchanged since it was read.
+bool CheckStands(const std::string& path, const CheckedTextList& checked) {
+  return checked.stamp.valid && checked.path == path && StampOf(path) == checked.stamp;
+}
+
+// Checks the list at listPath anew into checked, kept there for the next pick when the list is a
+// regular file (a FIFO's stamp does not tell what it holds next).
+void CheckAnew(const std::string& listPath, CheckedTextList& checked) {
+  checked = BadLinesOf(listPath);
+  if (!IsRegularFile(listPath)) checked.stamp = {};
 }
 
 // The dry run's check of the list before its pick: every line that names no readable request text
 // is reported, and the pick is the worst of them (the highest status, the first of equals), so that
 // the dry run ends as the real run would when it picked that line. Nothing when every line reads:
 // the pick is then random, as the real run's.
-std::optional<std::string> CheckedPick(const std::string& listPath) {
-  long lines = 0;
-  const std::vector<BadLine> bad = BadLinesOf(listPath, lines);
+// The list (listPath, its Linux path shown) is checked anew unless kept holds that checked stands.
+std::optional<std::string> CheckedPick(const std::string& listPath, const std::string& shown,
+                                       bool kept, CheckedTextList& checked) {
+  if (!kept) CheckAnew(listPath, checked);
+  const std::vector<BadTextListLine>& bad = checked.bad;
+  const long lines = checked.lines;
   if (bad.empty()) return std::nullopt;
-  const std::string shown = ResolveDosPath(listPath);
-  const BadLine* worst = &bad.front();
-  for (const BadLine& entry : bad) {
+  const BadTextListLine* worst = &bad.front();
+  for (const BadTextListLine& entry : bad) {
     ReportLine("telvo: dry run: " + shown + " line " + std::to_string(entry.number) +
                " names no readable file: " + entry.error.words +
                (entry.error.path.empty() ? "" : ": " + entry.error.path));
@@ -98,18 +116,27 @@ long PickLineNumber(std::uint64_t seed, long n) {
   return k > n && n > 0 ? n : k;
 }
 
-std::string PickRandomLine(const RunContext& run, const std::string& listName) {
-  const std::string path = run.ownDir + "\\" + listName;
-  if (run.dryRun) {
+std::string PickRandomLine(const std::string& ownDir, const std::string& listName, bool dryRun,
+                           CheckedTextList& checked) {
+  const std::string path = ownDir + "\\" + listName;
+  if (dryRun) {
+    const std::string resolved = ResolveDosPath(path);
+    const bool kept = CheckStands(resolved, checked);
     // The real run would create a missing list empty and pick from it: the empty text.
-    if (!ExistsOrCouldBeCreated(ResolveDosPath(path))) {
+    if (!kept && !ExistsOrCouldBeCreated(resolved)) {
       ReportNotice(
-          "the text list " + ResolveDosPath(path) +
+          "the text list " + resolved +
           " does not exist; the real run creates it empty, and a request picks an empty name "
           "from it");
       return {};
     }
-    if (std::optional<std::string> pick = CheckedPick(path)) return *pick;
+    if (std::optional<std::string> pick = CheckedPick(path, resolved, kept, checked)) return *pick;
+    // Every line reads: the pick is random, from the lines the check read of the list as it is.
+    if (checked.haveTexts) {
+      const long n = static_cast<long>(checked.texts.size());
+      if (n == 0) return {};
+      return checked.texts[static_cast<std::size_t>(PickLineNumber(PickSeed(), n) - 1)];
+    }
   } else if (CreateIfMissing(ResolveDosPath(path))) {  // a list that is there is only read
     ReportNotice(
         "the text list " + ResolveDosPath(path) +

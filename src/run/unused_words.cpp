@@ -1,7 +1,7 @@
 // Notices of the words a run does not use.
 #include "run/unused_words.h"
 
-#include "run/command_line.h"
+#include "run/command_line_parse.h"
 
 namespace telvo {
 namespace {

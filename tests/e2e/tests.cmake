@@ -16,6 +16,7 @@ target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/own_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/power_cut_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_options_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reads_once_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_test.cpp)
 
 set(TELVO_FAKETIME_DIRS /usr/lib/x86_64-linux-gnu/faketime /usr/lib/aarch64-linux-gnu/faketime

@@ -440,28 +440,57 @@ const std::vector<std::string> kAsked = {"123/456", "123/045", "123/077", "12/34
 
 class OnePass : public ::testing::TestWithParam<PassCase> {};
 
-TEST_P(OnePass, AnswersAsAScanForEachQuestionDoes) {
-  for (const std::size_t buffer : {1u, 2u, 7u, 8u, 13u, 80u, 262144u}) {
+// The cached and the scanning look-ups of address on host, side by side: the first line, and with
+// receiver the receiver's name too.
+void ExpectAsAScan(HostFileCache& cache, const test::HostFiles& host, const std::string& address,
+                   bool receiver, const std::string& what) {
+  if (receiver) {
+    EXPECT_EQ(ReceiverName(cache, host.host(), address),
+              test::ReceiverNameByScan(host.host(), address))
+        << what;
+  }
+  std::string cached = "untouched";
+  std::string scanned = "untouched";
+  EXPECT_EQ(FirstNodeLine(cache, host.host(), address, cached),
+            test::FirstNodeLineByScan(host.host(), address, scanned))
+      << what;
+  EXPECT_EQ(cached, scanned) << what;
+}
+
+// Runs check(host, cache, what) for the node list of the case read through each of buffers.
+template <typename Check>
+void ForEachBuffer(const PassCase& c, std::initializer_list<std::size_t> buffers, Check check) {
+  for (const std::size_t buffer : buffers) {
     test::HostFiles host;
-    host.dir.Write("NODELIST.BBS", GetParam().nodeList);
+    host.dir.Write("NODELIST.BBS", c.nodeList);
     lineReaderSettings.bufferSize = buffer;
     HostFileCache cache;
-    AnnounceNodeAddresses(cache, {"123/045", "123/077", " 123/456 "});
-    for (const std::string& address : kAsked) {
-      const std::string what = std::string(GetParam().name) + ", buffer " + std::to_string(buffer) +
-                               ", address '" + address + "'";
-      EXPECT_EQ(ReceiverName(cache, host.host(), address),
-                test::ReceiverNameByScan(host.host(), address))
-          << what;
-      std::string cached = "untouched";
-      std::string scanned = "untouched";
-      EXPECT_EQ(FirstNodeLine(cache, host.host(), address, cached),
-                test::FirstNodeLineByScan(host.host(), address, scanned))
-          << what;
-      EXPECT_EQ(cached, scanned) << what;
-    }
+    check(host, cache, std::string(c.name) + ", buffer " + std::to_string(buffer));
     lineReaderSettings = {};
   }
+}
+
+TEST_P(OnePass, AnswersAsAScanForEachQuestionDoes) {
+  ForEachBuffer(GetParam(), {1u, 2u, 7u, 8u, 13u, 80u, 262144u},
+                [](const test::HostFiles& host, HostFileCache& cache, const std::string& what) {
+                  AnnounceNodeAddresses(cache, {"123/045", "123/077", " 123/456 "});
+                  for (const std::string& address : kAsked) {
+                    ExpectAsAScan(cache, host, address, true, what + ", '" + address + "'");
+                  }
+                });
+}
+
+// Without an announced address the first lines asked for (the own board on a day that is not
+// due) end the pass once found; a last line asked for after that reads the list again.
+TEST_P(OnePass, FirstLinesAloneAnswerAsAScanDoesAndSoDoLastLinesAfterThem) {
+  ForEachBuffer(GetParam(), {1u, 7u, 80u, 262144u},
+                [](const test::HostFiles& host, HostFileCache& cache, const std::string& what) {
+                  for (const bool receivers : {false, true}) {
+                    for (const std::string& address : kAsked) {
+                      ExpectAsAScan(cache, host, address, receivers, what + ", '" + address + "'");
+                    }
+                  }
+                });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -509,6 +538,34 @@ TEST(OnePassRun, ANodeListRewrittenBetweenRequestsIsReadAgain) {
   host.dir.Write("sysop.bbs", sysop + "BOARDNAME=\"Renamed Board\"\r\n");
   test::SendNow(writer, run, "123/045", "");
   EXPECT_EQ(run.boardName, "Renamed Board");
+}
+
+// The own board alone, first in the list: the pass ends at its line; the receiver of the same
+// address asked after it is the list's last line of it, from a second pass.
+TEST(OnePassRun, TheOwnBoardAloneStopsThePassAtItsFirstLine) {
+  test::HostFiles host;
+  host.WriteNodeList({NodeLine("123/456", "Night Owl", "Jane Doe"),
+                      NodeLine("123/045", "Harbour Lights", "John Smith"),
+                      NodeLine("123/456", "Night Owl", "Later Sysop")});
+  HostFileCache cache;
+  std::string line;
+  ASSERT_TRUE(FirstNodeLine(cache, host.host(), "123/456", line));
+  EXPECT_NE(line.find("Jane Doe"), std::string::npos);
+  EXPECT_FALSE(cache.nodeList.value.toTheEnd);
+  EXPECT_EQ(cache.nodeListPasses, 1);
+  ASSERT_TRUE(FirstNodeLine(cache, host.host(), "123/456", line));  // kept
+  EXPECT_EQ(cache.nodeListPasses, 1);
+  EXPECT_EQ(ReceiverName(cache, host.host(), "123/456"), "Later Sysop");
+  EXPECT_TRUE(cache.nodeList.value.toTheEnd);
+  EXPECT_EQ(cache.nodeListPasses, 2);
+  // Announced addresses want their last lines: their pass reads to the end.
+  HostFileCache announced;
+  AnnounceNodeAddresses(announced, {"123/045"});
+  ASSERT_TRUE(FirstNodeLine(announced, host.host(), "123/456", line));
+  EXPECT_TRUE(announced.nodeList.value.toTheEnd);
+  EXPECT_EQ(ReceiverName(announced, host.host(), "123/045"), "John Smith");
+  EXPECT_EQ(ReceiverName(announced, host.host(), "123/456"), "Later Sysop");
+  EXPECT_EQ(announced.nodeListPasses, 1);
 }
 
 // One pass serves every request of a run: the node list is opened once for all of them.

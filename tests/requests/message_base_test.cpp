@@ -154,7 +154,8 @@ TEST(MessageRecord, NamesAreNulFilledToThirtyOneBytes) {
     RecordFile control(host.control().string());
     const MessageFields fields{receiver,  sender, subject, "12-21-26", "13:45",
                                "123/045", "\x02", "\x01",  2026};
-    AddMessageRecord(NextMessageNumber(control), fields, control, control.Length());
+    control.Write(static_cast<long>(control.Length() / kRecordSize) + 1,
+                  MessageRecord(NextMessageNumber(control), fields));
     const std::string record = LastRecord(host.ControlBytes());
     EXPECT_EQ(record.substr(3, 31), sender + Nuls(31 - length));
     EXPECT_EQ(record.substr(34, 31), receiver + Nuls(31 - length));

@@ -501,8 +501,8 @@ TwoReference CleanRunOfTwo() {
   reference.controlBefore = host.ControlBytes();
   RunContext run = MakeRun(host);
   RequestWriter writer;
-  SendRequest(writer, run, "123/045", "");
-  SendRequest(writer, run, "123/045", "");
+  SendRequest(writer, run, ParseTargetAddress("123/045"), "");
+  SendRequest(writer, run, ParseTargetAddress("123/045"), "");
   FinishRun(writer, run);
   reference.control = host.ControlBytes();
   reference.messages = host.MessageBytes("00005.MES");

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   const std::string requestText = argc > 4 ? argv[4] : "";
   run.mode = requestText.empty() ? telvo::RunMode::kPlain : telvo::RunMode::kText;
   try {
-    for (int i = 0; i < count; ++i) telvo::SendRequest(writer, run, target, requestText);
+    for (int i = 0; i < count; ++i)
+      telvo::SendRequest(writer, run, telvo::ParseTargetAddress(target), requestText);
     telvo::FinishRun(writer, run);
   } catch (const telvo::RunError& error) {
     // As the program does at every end: the requests made before the error are entered.

@@ -12,7 +12,8 @@ target_sources(telvo_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/request_texts_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/send_request_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/start_of_message_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tagline_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tagline_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/target_address_test.cpp)
 
 add_executable(telvo_one_request ${CMAKE_CURRENT_LIST_DIR}/one_request.cpp)
 target_link_libraries(telvo_one_request PRIVATE telvo_core)

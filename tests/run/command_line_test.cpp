@@ -1,5 +1,5 @@
-// The command line in-process: the choice of run mode from words 2 and 3, and what a run does
-// before and without any request (day check, run screen, pauses, list files).
+// The command line's run in-process: what a run does before and without any request (day check,
+// run screen, pauses, list files).
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>
@@ -13,46 +13,15 @@
 namespace telvo::test {
 namespace {
 
-struct ModeCase {
-  std::string word2, word3;
-  RunMode mode;
-  std::string textFile, listFile;
-};
-
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.word2 << " " << c.word3; }
-
-class RunModes : public ::testing::TestWithParam<ModeCase> {};
-
-TEST_P(RunModes, WordsTwoAndThreeChooseTheMode) {
-  const ModeCase& c = GetParam();
-  RunContext run;
-  EXPECT_EQ(SelectRunMode(run, c.word2, c.word3), c.mode);
-  EXPECT_EQ(run.textFile, c.textFile);
-  EXPECT_EQ(run.listFile, c.listFile);
-  EXPECT_EQ(run.mode, c.mode);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Words, RunModes,
-    ::testing::Values(ModeCase{"/T:A.LST", "/N:B.LST", RunMode::kTextAndList, "A.LST", "B.LST"},
-                      ModeCase{"/N:B.LST", "/T:A.LST", RunMode::kList, "", "B.LST"},
-                      ModeCase{"/N:B.LST", "", RunMode::kList, "", "B.LST"},
-                      ModeCase{"/T:A.LST", "123/456", RunMode::kText, "A.LST", ""},
-                      ModeCase{"/T:", "/N:", RunMode::kTextAndList, "", ""},
-                      ModeCase{"123/456", "/N:B.LST", RunMode::kPlain, "", ""},
-                      ModeCase{"/t:a.lst", "", RunMode::kPlain, "", ""},  // not upper-cased here
-                      ModeCase{"/TA.LST", "", RunMode::kPlain, "", ""},
-                      ModeCase{"", "", RunMode::kPlain, "", ""}));
-
 class CommandLineTest : public RunTest {
  public:
   void SetUp() override {
     RunTest::SetUp();
     run.ownDir = own.str();
     run.hostDir = own.str() + "/no-host";  // any request would fail: none is expected
-    run.dayText = "07";
-    run.todayWords = LongDate(7, 12, 2026);
-    run.dateText = "07/12/2026";
+    control.today.dayText = "07";
+    control.today.todayWords = LongDate(7, 12, 2026);
+    control.today.dateText = "07/12/2026";
     run.versionText = "1.05\xE1";
   }
   void TearDown() override {
@@ -60,18 +29,18 @@ class CommandLineTest : public RunTest {
     RunTest::TearDown();
   }
   void Run(const std::string& tail) {
-    run.commandTail = tail;
-    RunCommandLine(run, writer);
+    control.commandLine = ParseCommandLine({tail});
+    control.unusedListLines = 0;
+    RunCommandLine(run, control);
   }
   bool RunScreenShown() { return Chars(10, 34, 12) == "TELVO v1.05\xE1"; }
   TempDir own;
   RunContext run;
-  RequestWriter writer;
+  RunControl control;
 };
 
 TEST_F(CommandLineTest, FailedDayCheckPausesOnlyForItsNotice) {
   Run("MONDAY 123/045");
-  EXPECT_TRUE(run.nothingDone);
   EXPECT_EQ(pauseSettings.asked, std::vector<int>{2000});
   EXPECT_FALSE(RunScreenShown());
 }
@@ -80,7 +49,6 @@ TEST_F(CommandLineTest, NoTargetsGiveTheRunScreenAndThePause) {
   for (const std::string tail : {"NOW", "MON", "7", "now", "NOW     "}) {
     ResetVideo();
     pauseSettings.asked.clear();
-    run.nothingDone = false;
     Run(tail);
     EXPECT_TRUE(RunScreenShown()) << tail;
     EXPECT_EQ(pauseSettings.asked, std::vector<int>{2000}) << tail;
@@ -93,7 +61,7 @@ TEST_F(CommandLineTest, EmptyListFileWritesNothing) {
   Run("NOW /N:EMPTY.LST");
   EXPECT_TRUE(RunScreenShown());
   EXPECT_EQ(run.mode, RunMode::kList);
-  EXPECT_EQ(run.unusedListLines, 0);
+  EXPECT_EQ(control.unusedListLines, 0);
   EXPECT_EQ(pauseSettings.asked, std::vector<int>{2000});
 }
 
@@ -114,7 +82,7 @@ TEST_F(CommandLineTest, ListLinesAfterThe25thAreCountedAndNamed) {
   testing::internal::CaptureStdout();
   Run("NOW /N:LONG.LST");
   const std::string transcript = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(run.unusedListLines, 3);
+  EXPECT_EQ(control.unusedListLines, 3);
   const std::string notice = "3 lines after line 25 of the list file not used";
   EXPECT_EQ(transcript, notice + "\n");
   EXPECT_EQ(Chars(18, 40 - static_cast<int>(notice.size()) / 2, static_cast<int>(notice.size())),
@@ -124,7 +92,7 @@ TEST_F(CommandLineTest, ListLinesAfterThe25thAreCountedAndNamed) {
 TEST_F(CommandLineTest, ExactlyTwentyFiveListLinesAreAllUsed) {
   own.Write("FULL.LST", DosLines(std::vector<std::string>(25, "")));
   Run("NOW /N:FULL.LST");
-  EXPECT_EQ(run.unusedListLines, 0);
+  EXPECT_EQ(control.unusedListLines, 0);
   EXPECT_EQ(FirstInk(18), 12);  // only the window's frame on row 18
 }
 

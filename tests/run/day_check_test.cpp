@@ -15,13 +15,13 @@ struct DayCase {
   std::string notice;  // empty: today is the day
 };
 
-RunContext Today(int year, int month, int day) {
-  RunContext run;
+Today TodayOf(int year, int month, int day) {
+  Today today;
   char text[3];
   std::snprintf(text, sizeof text, "%02d", day);
-  run.dayText = text;
-  run.todayWords = LongDate(day, month, year);
-  return run;
+  today.dayText = text;
+  today.todayWords = LongDate(day, month, year);
+  return today;
 }
 
 void PrintTo(const DayCase& c, std::ostream* os) {
@@ -36,10 +36,9 @@ class DayCheckWords : public RunTest, public ::testing::WithParamInterface<DayCa
 
 TEST_P(DayCheckWords, PassOrShowTheNotice) {
   const DayCase& c = GetParam();
-  RunContext run = Today(c.year, c.month, c.day);
-  EXPECT_EQ(DayCheckNotice(run, c.word), c.notice);
-  CheckDay(run, c.word);
-  EXPECT_EQ(run.nothingDone, !c.notice.empty());
+  const Today today = TodayOf(c.year, c.month, c.day);
+  EXPECT_EQ(DayCheckNotice(today, c.word), c.notice);
+  EXPECT_EQ(CheckDay(today, c.word), c.notice.empty());
   EXPECT_EQ(pauseSettings.asked, c.notice.empty() ? std::vector<int>{} : std::vector<int>{2000});
   if (c.notice.empty()) {
     EXPECT_EQ(FirstInk(13), 0);  // the screen stays as it was
@@ -85,12 +84,28 @@ INSTANTIATE_TEST_SUITE_P(Words, DayCheckWords,
                              DayCase{2026, 12, 13, "x", "Today is SUNDAY, Nothing done"}));
 
 TEST_F(DayCheckTest, EmptyDateWordsLetOnlyTheEmptyWordPass) {
-  RunContext run;
-  run.dayText = "07";
-  EXPECT_EQ(DayCheckNotice(run, ""), "");
-  EXPECT_EQ(DayCheckNotice(run, "MON"), "Today is , Nothing done");
-  EXPECT_EQ(DayCheckNotice(run, "7"), "");
-  EXPECT_EQ(DayCheckNotice(run, "9"), "Today is not the 9th Nothing done");
+  Today today;
+  today.dayText = "07";
+  EXPECT_EQ(DayCheckNotice(today, ""), "");
+  EXPECT_EQ(DayCheckNotice(today, "MON"), "Today is , Nothing done");
+  EXPECT_EQ(DayCheckNotice(today, "7"), "");
+  EXPECT_EQ(DayCheckNotice(today, "9"), "Today is not the 9th Nothing done");
+}
+
+// Start-up's answer before the run: the day word NOW, or the day check's without its notice.
+TEST_F(DayCheckTest, DueOnNowAndOnTheDayOnly) {
+  struct Case {
+    std::string tail;
+    bool due;
+  };
+  const Today monday = TodayOf(2026, 12, 7);
+  for (const Case& c : {Case{"NOW 123/045", true}, Case{"now", true}, Case{"MON /N:B.LST", true},
+                        Case{"mon", true}, Case{"7", true}, Case{"TUE 123/045", false},
+                        Case{"07", false}, Case{"NOWHERE", false}, Case{"", false}}) {
+    EXPECT_EQ(DayIsDue(monday, ParseCommandLine({c.tail})), c.due) << c.tail;
+  }
+  EXPECT_EQ(pauseSettings.asked, std::vector<int>{});  // nothing shown, no pause
+  EXPECT_EQ(FirstInk(13), 0);
 }
 
 // The standard-error notice beside the day check's: only for a word that is no day word.
@@ -120,9 +135,9 @@ class DayCheckScreen : public RunTest, public ::testing::WithParamInterface<Noti
 
 TEST_P(DayCheckScreen, NoticeCentredInItsWindow) {
   const NoticePlace& p = GetParam();
-  RunContext run = Today(2026, 12, 7);
-  CheckDay(run, p.word);
-  const std::string notice = DayCheckNotice(run, p.word);
+  const Today today = TodayOf(2026, 12, 7);
+  EXPECT_FALSE(CheckDay(today, p.word));
+  const std::string notice = DayCheckNotice(today, p.word);
   EXPECT_EQ(Chars(13, p.noticeColumn, static_cast<int>(notice.size())), notice);
   EXPECT_EQ(Char(13, p.noticeColumn - 1), ' ');
   for (int i = 0; i < static_cast<int>(notice.size()); ++i) {

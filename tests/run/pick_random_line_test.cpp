@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/process/run_error.h"
@@ -17,15 +18,16 @@ class PickTest : public RunTest {
  public:
   void SetUp() override {
     RunTest::SetUp();
-    run.ownDir = own.str();
+    ownDir = own.str();
     randomPickSettings.fixed = true;
   }
   std::string Pick(std::uint64_t seed, const std::string& list) {
     randomPickSettings.seed = seed;
-    return PickRandomLine(run, list);
+    return PickRandomLine(ownDir, list, false, checked);
   }
   TempDir own;
-  RunContext run;
+  std::string ownDir;
+  CheckedTextList checked;
 };
 
 TEST_F(PickTest, LineNumberIsUniformOverOneToN) {
@@ -93,10 +95,46 @@ TEST_F(PickTest, LowerCaseFileOnDiskIsFoundForTheUpperCaseName) {
 }
 
 TEST_F(PickTest, MissingOwnDirectoryStopsWithPathNotFound) {
-  run.ownDir = own.str() + "/nowhere";
+  ownDir = own.str() + "/nowhere";
   const RunError error = RaisedBy([&] { Pick(1, "A.LST"); }, "no error");
   EXPECT_EQ(error.words, "Path not found");
   EXPECT_EQ(error.status, 66);
+}
+
+// The dry run picks from the lines its check kept: the line the real run reads for the same seed,
+// and from a list written anew, its new lines (a missing file among them is the pick).
+TEST_F(PickTest, ADryRunPicksAsTheRealRunAndSeesTheListWrittenAnew) {
+  const auto names = [&](const std::string& prefix, int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) {
+      const std::string name = prefix + std::to_string(i) + ".TXT";
+      own.Write(name, "text\r\n");
+      lines.push_back(own.str() + "\\" + name);
+    }
+    return lines;
+  };
+  own.Write("TEXTS.LST", DosLines(names("A", 40)));
+  CheckedTextList real;
+  for (std::uint64_t seed = 0; seed < 60; ++seed) {
+    randomPickSettings.seed = seed;
+    EXPECT_EQ(PickRandomLine(ownDir, "TEXTS.LST", true, checked),
+              PickRandomLine(ownDir, "TEXTS.LST", false, real))
+        << seed;
+  }
+  EXPECT_TRUE(checked.haveTexts);
+  EXPECT_EQ(checked.lines, 40);
+  const std::vector<std::string> fresh = names("B", 3);
+  own.Write("TEXTS.LST", DosLines(fresh));
+  for (std::uint64_t seed = 0; seed < 30; ++seed) {
+    randomPickSettings.seed = seed;
+    const std::string picked = PickRandomLine(ownDir, "TEXTS.LST", true, checked);
+    EXPECT_NE(std::find(fresh.begin(), fresh.end(), picked), fresh.end()) << picked;
+  }
+  own.Write("TEXTS.LST", DosLines({fresh[0], own.str() + "\\GONE.TXT", fresh[1]}));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PickRandomLine(ownDir, "TEXTS.LST", true, checked), own.str() + "\\GONE.TXT");
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(checked.haveTexts);
 }
 
 TEST_F(PickTest, ClockSeedsDifferBetweenPicks) {
@@ -106,7 +144,7 @@ TEST_F(PickTest, ClockSeedsDifferBetweenPicks) {
   for (int i = 0; i < 1000; ++i) lines.push_back(std::to_string(i));
   own.Write("MANY.LST", DosLines(lines));
   std::map<std::string, int> seen;
-  for (int i = 0; i < 20; ++i) ++seen[PickRandomLine(run, "MANY.LST")];
+  for (int i = 0; i < 20; ++i) ++seen[PickRandomLine(ownDir, "MANY.LST", false, checked)];
   EXPECT_GT(seen.size(), 10u);
 }
 

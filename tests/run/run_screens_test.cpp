@@ -13,20 +13,16 @@ namespace {
 
 class RunScreensTest : public RunTest {
  public:
-  void SetUp() override {
-    RunTest::SetUp();
-    run.dateText = "07/12/2026";
-    run.versionText = "1.05\xE1";
-  }
   void TearDown() override {
     CLOCK(0);
     RunTest::TearDown();
   }
-  RunContext run;
+  const std::string dateText = "07/12/2026";
+  const std::string versionText = "1.05\xE1";
 };
 
 TEST_F(RunScreensTest, RunScreenLayout) {
-  RunScreen(run);
+  RunScreen(dateText, versionText);
   EXPECT_EQ(Chars(10, 15, 10), "07/12/2026");
   EXPECT_EQ(Chars(10, 34, 12), "TELVO v1.05\xE1");
   EXPECT_EQ(Chars(19, 24, 33), MakerLine(2026));
@@ -42,9 +38,9 @@ TEST_F(RunScreensTest, RunScreenLayout) {
 }
 
 TEST_F(RunScreensTest, ClosingBannerThenTheClearedScreen) {
-  RunScreen(run);
+  RunScreen(dateText, versionText);
   pauseSettings.asked.clear();
-  CloseDown(run);
+  CloseDown(dateText, versionText);
   // Three seconds for the banner, then 24 pauses of the three wipes.
   ASSERT_EQ(pauseSettings.asked.size(), 25u);
   EXPECT_EQ(pauseSettings.asked[0], 3000);
@@ -71,7 +67,8 @@ TEST_F(RunScreensTest, BannerLinesCentredOnColumn39) {
       {12, 39 - static_cast<int>(contacts[0].size()) / 2, contacts[0]},
       {14, 39 - static_cast<int>(contacts[1].size()) / 2, contacts[1]},
       {16, 39 - static_cast<int>(contacts[2].size()) / 2, contacts[2]}};
-  ShowClosingBanner(run);  // as CloseDown shows it before its pause and the restore
+  ShowClosingBanner(dateText,
+                    versionText);  // as CloseDown shows it before its pause and the restore
   for (const Line& line : lines) {
     EXPECT_EQ(Chars(line.row, line.column, static_cast<int>(line.text.size())), line.text);
     EXPECT_EQ(Char(line.row, line.column - 1), ' ');

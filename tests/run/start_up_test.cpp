@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/process/run_error.h"
 #include "run/run_fixture.h"
 #include "support/raised_by.h"
@@ -32,9 +34,10 @@ class StartUpTest : public RunTest {
   }
   RunContext Start() {
     RunContext run;
-    EXPECT_EQ(StartUp(run), 0);
+    EXPECT_EQ(StartUp(run, control), 0);
     return run;
   }
+  RunControl control;
 
   TempDir own;
   TempDir host;
@@ -45,9 +48,9 @@ class StartUpTest : public RunTest {
 TEST_F(StartUpTest, DateTextsOfTheThirdOfMay) {
   Freeze(2026, 5, 3);
   RunContext run = Start();
-  EXPECT_EQ(run.dayText, "03");
-  EXPECT_EQ(run.dateText, "03/05/2026");
-  EXPECT_EQ(run.todayWords, "Sunday, 3rd May 2026");
+  EXPECT_EQ(control.today.dayText, "03");
+  EXPECT_EQ(control.today.dateText, "03/05/2026");
+  EXPECT_EQ(control.today.todayWords, "Sunday, 3rd May 2026");
   EXPECT_EQ(run.versionText, "1.05\xE1");
   EXPECT_EQ(run.ownDir, own.str());
   EXPECT_EQ(run.hostDir, host.str());
@@ -121,6 +124,31 @@ TEST_F(StartUpTest, AShortAddressMatchesOnlyALineOfExactlyIt) {
   EXPECT_EQ(Start().boardName, "");  // the bare line has no columns 41 on
 }
 
+// On the day, start-up reads a regular list file once and announces its targets and the command
+// line's to the node-list pass, which then reads the whole list; on another day it reads no list
+// file and its pass ends at the own board's line.
+TEST_F(StartUpTest, TheDayDecidesWhatTheNodeListPassCollects) {
+  own.Write("B.LST", DosLines({" 234/567", "345/077"}));
+  struct Case {
+    std::string tail;
+    bool listRead;
+    std::set<std::string> addresses;
+  };
+  const std::set<std::string> ownOnly = {"123/045"};  // start-up's own address
+  for (const Case& c : {Case{"MON /N:B.LST", true, {"123/045", "234/567", "345/077"}},
+                        Case{"NOW /T:A.LST 456/123", false, {"123/045", "456/123"}},
+                        Case{"TUE /N:B.LST", false, ownOnly}, Case{"8 456/123", false, ownOnly},
+                        Case{"", false, ownOnly}}) {
+    control = RunControl();
+    control.commandLine = ParseCommandLine({c.tail});
+    RunContext run = Start();
+    EXPECT_EQ(control.commandLine.listRead, c.listRead) << c.tail;
+    EXPECT_EQ(run.hostFiles.nodeList.value.addresses, c.addresses) << c.tail;
+    EXPECT_EQ(run.hostFiles.nodeList.value.toTheEnd, c.addresses != ownOnly) << c.tail;
+    EXPECT_EQ(run.sysopName, "  Jo Bloggs") << c.tail;
+  }
+}
+
 TEST_F(StartUpTest, MissingEnvironmentVariableShowsItsScreenAndEndsWith78) {
   struct Case {
     std::optional<std::string> ombpath, gtpath;
@@ -138,7 +166,7 @@ TEST_F(StartUpTest, MissingEnvironmentVariableShowsItsScreenAndEndsWith78) {
     pauseSettings.asked.clear();
     RunContext run;
     testing::internal::CaptureStdout();  // not a terminal then: the error screen takes none
-    EXPECT_EQ(StartUp(run), 78);
+    EXPECT_EQ(StartUp(run, control), 78);
     const std::string transcript = testing::internal::GetCapturedStdout();
     EXPECT_EQ(transcript.substr(0, transcript.find('\n')), c.firstLine);
     // The error screen's pause, the closing banner's pause, then the wipes of the restore.
@@ -165,14 +193,16 @@ TEST_F(StartUpTest, MissingHostFileStopsTheRun) {
     }
     ScopedEnv g("GTPATH", other.str());
     RunContext run;
-    const RunError error = RaisedBy([&] { StartUp(run); }, "no error for a missing " + c.file);
+    const RunError error =
+        RaisedBy([&] { StartUp(run, control); }, "no error for a missing " + c.file);
     EXPECT_EQ(error.words, c.words);
     EXPECT_EQ(error.path, (other.path() / c.file).string());
     EXPECT_EQ(error.status, 66);
   }
   ScopedEnv g("GTPATH", host.str() + "/nowhere");
   RunContext run;
-  const RunError error = RaisedBy([&] { StartUp(run); }, "no error for a missing host directory");
+  const RunError error =
+      RaisedBy([&] { StartUp(run, control); }, "no error for a missing host directory");
   EXPECT_EQ(error.words, "Path not found");
 }
 

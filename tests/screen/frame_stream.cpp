@@ -110,14 +110,13 @@ void RunScreens(const TerminalCaps& caps, TerminalView& shown) {
   frozenTime.frozen = true;
   frozenTime.at = LocalTime{
       .year = 2026, .month = 12, .day = 7, .hour = 13, .minute = 5, .second = 7, .fraction = 0.25};
-  RunContext run;
-  run.dateText = "07/12/2026";
-  run.versionText = "1.05\xe1";
+  const std::string dateText = "07/12/2026";
+  const std::string versionText = "1.05\xe1";
   SetTextColours(15, 0);
   ClearScreen();
   ShowCursor(false);
   Step(caps, shown);
-  RunScreen(run);
+  RunScreen(dateText, versionText);
   for (int waited = 0; waited < 400 && ReadCell(9, 63).ch == ' '; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   Step(caps, shown);
@@ -131,7 +130,7 @@ void RunScreens(const TerminalCaps& caps, TerminalView& shown) {
   VPRINT(13, 10, "  Place 'SET OMBPATH=drive:\\path' in your AUTOEXEC.BAT file ", 0x4F);
   Step(caps, shown);
   CLOCK(0);
-  ShowClosingBanner(run);
+  ShowClosingBanner(dateText, versionText);
   Step(caps, shown);
   RestoreScreen();
   Step(caps, shown);

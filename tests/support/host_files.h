@@ -95,7 +95,7 @@ inline RunContext MakeRun(const HostFiles& host) {
 // One request entered at once, as a run of that one request enters it.
 inline void SendNow(RequestWriter& writer, RunContext& run, const std::string& target,
                     const std::string& requestText) {
-  SendRequest(writer, run, target, requestText);
+  SendRequest(writer, run, ParseTargetAddress(target), requestText);
   FinishRun(writer, run);
 }
 
