@@ -31,23 +31,26 @@ using test::RaisedBy;
 const std::string kEarlier = "\x18SOM6\r\nmessage 47\r\n";
 const std::string kBefore = kEarlier + "\x1A";
 
-// The base of a host after one clean request (message 48), and before it.
+// The base of a host after one clean run of requests (messages 48 on), and before it.
 struct Reference {
   std::string controlBefore;
-  std::string control;   // after
-  std::string messages;  // 00005.MES after
+  std::string control;         // after
+  std::string messages;        // 00005.MES after
+  std::size_t secondText = 0;  // where message 49's text begins in it, when there is one
 };
 
-Reference CleanRun() {
+Reference CleanRun(int requests = 1) {
   HostFiles host;
   host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
   Reference reference;
   reference.controlBefore = host.ControlBytes();
   RunContext run = MakeRun(host);
   RequestWriter writer;
-  test::SendNow(writer, run, "123/045", "");
+  for (int i = 0; i < requests; ++i) SendRequest(writer, run, ParseTargetAddress("123/045"), "");
+  FinishRun(writer, run);
   reference.control = host.ControlBytes();
   reference.messages = host.MessageBytes("00005.MES");
+  reference.secondText = reference.messages.find("\x18SOM8");
   return reference;
 }
 
@@ -487,28 +490,9 @@ namespace telvo {
 namespace {
 
 // The base of a host after one clean run of two requests (messages 48 and 49 in 00005.MES).
-struct TwoReference {
-  std::string controlBefore;
-  std::string control;
-  std::string messages;
-  std::size_t secondText = 0;  // where message 49's text begins in 00005.MES
-};
+using TwoReference = Reference;
 
-TwoReference CleanRunOfTwo() {
-  HostFiles host;
-  host.dir.Write("MAIN/GTMSGS/00005.MES", kBefore);
-  TwoReference reference;
-  reference.controlBefore = host.ControlBytes();
-  RunContext run = MakeRun(host);
-  RequestWriter writer;
-  SendRequest(writer, run, ParseTargetAddress("123/045"), "");
-  SendRequest(writer, run, ParseTargetAddress("123/045"), "");
-  FinishRun(writer, run);
-  reference.control = host.ControlBytes();
-  reference.messages = host.MessageBytes("00005.MES");
-  reference.secondText = reference.messages.find("\x18SOM8");
-  return reference;
-}
+TwoReference CleanRunOfTwo() { return CleanRun(2); }
 
 // The journal of the clean run's two messages.
 void WriteJournalOfTwo(const TwoReference& r, const std::string& path) {
