@@ -179,16 +179,21 @@ void SendHandBackBytes(bool atOnce) noexcept {
   const bool first = at == kNotStarted;
   if (first) at = presenterFlags.frameCut.load() ? 0 : 1;
   const int fd = atOnce ? handBackFd.load() : kTerminalFd;
+  const bool launched = atOnce && first && getpgrp() != getpid();
   if (presenterFlags.terminalTaken.load() && TerminalInForeground() && fd >= 0) {
-    if (atOnce && first && getpgrp() != getpid()) {
+    if (launched) {
       // A launcher of our process group (a wrapper, sh -c) stops with us, and its shell takes
       // the terminal at once: what the terminal has not taken yet of the thread's output is
       // dropped, so the bytes reach it ahead of the shell's. The answers to the questions dropped
-      // never come; the thread waits for them no longer than for any other.
+      // never come; the thread waits for them no longer than for any other. The flush takes a
+      // while: the terminal is looked at again, right before the bytes go, for a shell that took
+      // it meanwhile and may have written (what it wrote is not ours to drop or write over).
       tcflush(kTerminalFd, TCOFLUSH);
       at = 0;  // a sequence may be cut
     }
-    if (!atOnce) {
+    if (launched && !TerminalInForeground()) {
+      // The shell was first: nothing goes.
+    } else if (!atOnce) {
       if (WriteAll(fd, handBack.withCancel + at, end - at)) at = end;
     } else {
       ssize_t wrote;
@@ -196,6 +201,9 @@ void SendHandBackBytes(bool atOnce) noexcept {
                           (wrote < 0 && errno == EINTR)))
         at += static_cast<std::size_t>(std::max<ssize_t>(wrote, 0));
     }
+    // What came in and was not read yet (an answer, typed keys) is dropped before the shell,
+    // should it take the terminal now, reads it.
+    if (launched && TerminalInForeground()) tcflush(kTerminalFd, TCIFLUSH);
     handBackAt.store(at);
     if (at == end) handBackBytesSent.store(true);
   }
