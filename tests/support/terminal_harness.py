@@ -574,6 +574,52 @@ class PtyRun:
 
 # ---- processes -----------------------------------------------------------------------------
 
+def first_thread(pid):
+    """The id of the first thread pid started after its main thread (a program's presenter), or
+    None when it has none."""
+    threads = []
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            if int(tid) != pid:
+                with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                    threads.append((int(f.read().rsplit(")", 1)[1].split()[19]), int(tid)))
+    except (OSError, ValueError):
+        return None
+    return min(threads)[1] if threads else None
+
+
+def first_thread_sleeps(pid):
+    """How many times the first thread of pid has gone to sleep of its own (voluntary context
+    switches), or None. A presenter that wakes to look at something counts up once a look."""
+    tid = first_thread(pid)
+    try:
+        with open("/proc/%d/task/%d/status" % (pid, tid)) as f:
+            for line in f:
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+    except (OSError, TypeError, ValueError):
+        pass
+    return None
+
+
+# poll(2) and ppoll(2) by their numbers on x86-64 (7, 271) and on arm64 (ppoll, 73).
+POLL_CALLS = {"x86_64": (7, 271), "aarch64": (73,)}.get(os.uname().machine, ())
+
+
+def first_thread_polls(pid):
+    """How many descriptors the first thread of pid waits on in a poll, or None when it is not
+    waiting in a poll (or cannot be seen)."""
+    tid = first_thread(pid)
+    try:
+        with open("/proc/%d/task/%d/syscall" % (pid, tid)) as f:
+            fields = f.read().split()
+        if fields and fields[0].isdigit() and int(fields[0]) in POLL_CALLS:
+            return int(fields[2], 16)
+    except (OSError, TypeError, ValueError, IndexError):
+        pass
+    return None
+
+
 def find_process(executable, marker=None):
     """(pid, state letter: R, S, T...) of a process running executable (an absolute path), or
     None. With marker ("NAME=value"), only a process whose environment holds it counts: so tests

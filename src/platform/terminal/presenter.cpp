@@ -496,6 +496,7 @@ void PresenterLoop(Presenter& p) noexcept {
     }
     stopPending = false;
     if (f.suspendRequested.exchange(false)) {
+      f.suspendTaken.store(true);
       HandBack(p, questions, true);
       suspended = true;
       awaitingContinue = true;

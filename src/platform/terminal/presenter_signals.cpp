@@ -38,6 +38,9 @@ static_assert(std::ranges::all_of(kHandledSignals, [](int sig) { return sig > 0 
 // CAN: ends an escape sequence a cut frame left open (in ground state terminals ignore it).
 constexpr char kCancel = '\x18';
 
+// How long, in milliseconds, the SIGTSTP handler waits for the thread to take a suspend up.
+constexpr int kSuspendTakenWait = 1000;
+
 // Read by signal handlers: plain data filled before any handler is installed. The bytes follow
 // the cancel byte, which goes only after a cut frame.
 struct HandBackBytes {
@@ -75,12 +78,18 @@ void OnSuspend(int) {
     // as the wrapper stops, and draws its prompt on whatever screen is up then.
     f.stopNow.store(true);
     if (!f.inWriteCall.load()) SendHandBackBytes(true);
+    f.suspendTaken.store(false);
     f.suspendRequested.store(true);
     WakePresenter();
     // The thread hands back at once, then takes the answers still due off the input, however
-    // slow the link (at most kLongestAnswerWait).
+    // slow the link (at most kLongestAnswerWait). A thread that has not taken the suspend up
+    // within kSuspendTakenWait waits for something the interrupted main thread holds (video
+    // memory's lock): the terminal goes back from here, and the thread catches up once the
+    // process goes on.
     pollfd answer{ackPipe[0], POLLIN, 0};
-    bool answered = poll(&answer, 1, 25000) == 1 && read(ackPipe[0], &ack, 1) == 1;
+    bool answered = poll(&answer, 1, kSuspendTakenWait) == 1 && read(ackPipe[0], &ack, 1) == 1;
+    if (!answered && f.suspendTaken.load())
+      answered = poll(&answer, 1, 25000) == 1 && read(ackPipe[0], &ack, 1) == 1;
     if (!answered) HandTerminalBack();
   }
   struct sigaction dfl {};
