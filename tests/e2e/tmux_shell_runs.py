@@ -21,8 +21,8 @@ TERM=xterm-256color), on a fresh sample host with the date set by faketime (a Mo
      blank last row, and at 80 x 25 there is no notice.
 
   4. Ctrl-Z at moments spread over a two-request run, started through the wrapper script, sh -c
-     and directly: twice in the opening wipes (the first 0.6 to 0.8 s), while the first request waits
-     inside the message base's lock (held at its first fdatasync by a preloaded gate,
+     and directly: twice in the opening wipes (the first 0.6 to 0.8 s), while the first request
+     waits inside the message base's lock (held at its first fdatasync by a preloaded gate,
      sync_gate.cpp: the stop takes effect once the test opens the gate, and meanwhile the run
      has handed the terminal back and draws nothing), during the requests, in the pause after
      them, in the closing banner and in the closing wipes. After each stop the shell's Stopped
