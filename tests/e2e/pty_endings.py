@@ -82,7 +82,7 @@ def held_output(telvo, source, sig):
         # The hold has taken effect once the run's next frame (the clock's second) finds no room:
         # the presenter then waits in a poll of two descriptors (the terminal, a stop).
         check("the run's output held", th.wait_until(
-            lambda: th.first_thread_polls(run.child.pid) == 2, timeout=10, interval=0.01))
+            lambda: th.presenter_polls(run.child.pid) == 2, timeout=10, interval=0.01))
         sent = time.monotonic()
         os.kill(run.child.pid, sig)
         ended = th.wait_until(lambda: run.child.poll() is not None, timeout=5, interval=0.01)

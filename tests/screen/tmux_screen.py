@@ -314,7 +314,7 @@ def presenter_looks():
     """How often screen_demo's presenter thread has slept since it started (once a look at
     whether the job is in the foreground, every 200 ms, while in the background), or None."""
     found = demo_pid_and_state()
-    return th.first_thread_sleeps(found[0]) if found else None
+    return th.presenter_sleeps(found[0]) if found else None
 
 
 def expect_terminal_left_alone(what):

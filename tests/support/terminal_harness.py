@@ -574,24 +574,25 @@ class PtyRun:
 
 # ---- processes -----------------------------------------------------------------------------
 
-def first_thread(pid):
-    """The id of the first thread pid started after its main thread (a program's presenter), or
-    None when it has none."""
-    threads = []
+PRESENTER = "telvo-presenter"  # the presenter thread's name
+
+
+def presenter_thread(pid):
+    """The id of pid's presenter thread (named PRESENTER), or None when it has none."""
     try:
         for tid in os.listdir("/proc/%d/task" % pid):
-            if int(tid) != pid:
-                with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
-                    threads.append((int(f.read().rsplit(")", 1)[1].split()[19]), int(tid)))
+            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                if f.read().strip() == PRESENTER:
+                    return int(tid)
     except (OSError, ValueError):
-        return None
-    return min(threads)[1] if threads else None
+        pass
+    return None
 
 
-def first_thread_sleeps(pid):
-    """How many times the first thread of pid has gone to sleep of its own (voluntary context
-    switches), or None. A presenter that wakes to look at something counts up once a look."""
-    tid = first_thread(pid)
+def presenter_sleeps(pid):
+    """How many times pid's presenter thread has gone to sleep of its own (voluntary context
+    switches), or None. In the background it wakes every 200 ms to look at the foreground."""
+    tid = presenter_thread(pid)
     try:
         with open("/proc/%d/task/%d/status" % (pid, tid)) as f:
             for line in f:
@@ -606,10 +607,10 @@ def first_thread_sleeps(pid):
 POLL_CALLS = {"x86_64": (7, 271), "aarch64": (73,)}.get(os.uname().machine, ())
 
 
-def first_thread_polls(pid):
-    """How many descriptors the first thread of pid waits on in a poll, or None when it is not
+def presenter_polls(pid):
+    """How many descriptors pid's presenter thread waits on in a poll, or None when it is not
     waiting in a poll (or cannot be seen)."""
-    tid = first_thread(pid)
+    tid = presenter_thread(pid)
     try:
         with open("/proc/%d/task/%d/syscall" % (pid, tid)) as f:
             fields = f.read().split()

@@ -55,6 +55,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -90,6 +91,8 @@ constinit PresenterFlags presenterFlags;
 
 namespace {
 
+// The thread's name (at most 15 bytes), by which tools and the tests find it.
+constexpr char kPresenterThreadName[] = "telvo-presenter";
 constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
 constexpr auto kForegroundLook = std::chrono::milliseconds(200);
 // How many frames in a row whose answers did not come in their time make the terminal one that
@@ -465,7 +468,8 @@ void AskAboutLastFrame(Presenter& p, Questions& q) {
 void PresenterLoop(Presenter& p) noexcept {
   PresenterFlags& f = presenterFlags;
   BlockMainThreadSignals();  // blocked from the start already (StartPresenter); harmless again
-  HoldJobStops();            // terminal calls from the background fail or go ahead, never stop us
+  pthread_setname_np(pthread_self(), kPresenterThreadName);  // as ps and /proc show it
+  HoldJobStops();  // terminal calls from the background fail or go ahead, never stop us
   f.threadId.store(gettid());
   // Readable while a SIGTSTP waits for the main thread (which holds it off while the base is
   // locked): the terminal goes back at once all the same.
