@@ -173,6 +173,42 @@ class SampleHost {
   TempDir scratch;
 };
 
+// The user that runs on file permissions go as when the tests run as root, whom permissions do
+// not stop: nobody, whom every Linux system has. A test run by another user runs as itself.
+constexpr uid_t kUnprivilegedUser = 65534;
+inline const std::string kSetpriv = "/usr/bin/setpriv";  // util-linux, on every Debian system
+
+// Whether runs can go as kUnprivilegedUser: the tests do not run as root, or setpriv is there.
+inline bool CanRunUnprivileged() { return geteuid() != 0 || fs::exists(kSetpriv); }
+
+// Gives the host's drive C: and everything in it to kUnprivilegedUser (when the tests run as
+// root), the drive readable by all, as a host run by that user has it.
+inline void GiveTheHostAway(const SampleHost& host) {
+  fs::permissions(host.drive.path(), fs::perms::owner_all | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
+  if (geteuid() != 0) return;
+  for (const auto& entry : fs::recursive_directory_iterator(host.drive.path())) {
+    EXPECT_EQ(lchown(entry.path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0)
+        << entry.path();
+  }
+  EXPECT_EQ(chown(host.drive.path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
+}
+
+// Runs program as RunProgram does, as kUnprivilegedUser (through setpriv, its groups cleared)
+// when the tests run as root. faketime's shared memory, made by root, is not another user's: a
+// run as another user goes without faketime, so its date is the true one.
+inline RunResult RunUnprivileged(const std::string& program, std::vector<std::string> args,
+                                 EnvChanges changes, const fs::path& scratch) {
+  if (geteuid() != 0) return RunProgram(program, args, changes, scratch);
+  const std::string user = std::to_string(kUnprivilegedUser);
+  args.insert(args.begin(),
+              {"--reuid=" + user, "--regid=" + user, "--clear-groups", "--", program});
+  changes["LD_PRELOAD"] = std::nullopt;
+  changes["FAKETIME"] = std::nullopt;
+  return RunProgram(kSetpriv, args, changes, scratch);
+}
+
 // The plain value of a text as the message base reads a number: blanks, tabs and line feeds
 // skipped anywhere, digits up to the first other character.
 inline int NumericValue(const std::string& text) {

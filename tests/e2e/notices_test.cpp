@@ -337,19 +337,6 @@ struct AccessCase {
 
 void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr uid_t kOtherUser = 65534;  // nobody
-
-void GiveTheHostAway(const SampleHost& host) {
-  fs::permissions(host.drive.path(), fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
-  if (geteuid() != 0) return;
-  for (const auto& entry : fs::recursive_directory_iterator(host.drive.path())) {
-    EXPECT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherUser), 0) << entry.path();
-  }
-  EXPECT_EQ(chown(host.drive.path().c_str(), kOtherUser, kOtherUser), 0);
-}
-
 // Makes path belong to root again (when the tests run as root) and readable only, so that the
 // user the runs go as may not write it.
 void TakeAway(const fs::path& path, fs::perms mode) {
@@ -402,26 +389,18 @@ class DryRunAsAnotherUser : public ::testing::TestWithParam<AccessCase> {};
 
 TEST_P(DryRunAsAnotherUser, EndsAsTheRealRun) {
   const AccessCase& c = GetParam();
-  const std::string setpriv = "/usr/bin/setpriv";
-  if (geteuid() == 0 && !fs::exists(setpriv)) GTEST_SKIP() << "no setpriv to run as nobody";
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "no setpriv to run as nobody";
   const auto run = [&](bool dryRun) {
     SampleHost host;
     GiveTheHostAway(host);
     c.takeAway(host);
     std::vector<std::string> args;
-    std::string program = TELVO_BINARY;
-    if (geteuid() == 0) {
-      program = setpriv;
-      args = {"--reuid=65534", "--regid=65534", "--clear-groups", TELVO_BINARY};
-    }
     if (dryRun) args.push_back("--dry-run");
     args.insert(args.end(), {"NOW", "123/045"});
     const auto before = Snapshot(host.drive.path());
-    // NOW needs no date, and faketime's shared memory, made by root, is not another user's.
-    EnvChanges env = host.Environment(kMonday);
-    env["LD_PRELOAD"] = std::nullopt;
-    env["FAKETIME"] = std::nullopt;
-    RunResult result = RunProgram(program, args, env, host.scratch.path());
+    // NOW needs no date: the run goes without faketime.
+    RunResult result =
+        RunUnprivileged(TELVO_BINARY, args, host.Environment(kMonday), host.scratch.path());
     EXPECT_EQ(result.err, Substituted(c.err, host)) << (dryRun ? "dry run" : "real run");
     EXPECT_EQ(Snapshot(host.drive.path()) != before, !dryRun && c.status == 0);
     return result.status;

@@ -18,9 +18,9 @@ namespace {
 struct OwnTextCase {
   std::string name;
   std::function<void(SampleHost&)> setup = nullptr;
-  std::string fault = "";          // an injection for strace on telvo.msg alone: "openat:error=EIO"
-  bool needsUnprivileged = false;  // file permissions do not stop root
-  std::string err;                 // {path}: the telvo.msg of the sample
+  std::string fault = "";     // an injection for strace on telvo.msg alone: "openat:error=EIO"
+  bool unprivileged = false;  // run as a user whom file permissions stop (not root)
+  std::string err;            // {path}: the telvo.msg of the sample
 };
 
 void PrintTo(const OwnTextCase& c, std::ostream* os) { *os << c.name; }
@@ -55,7 +55,7 @@ std::vector<OwnTextCase> Cases() {
            [](SampleHost& host) {
              fs::permissions(host.own() / "telvo.msg", fs::perms::owner_write);
            },
-       .needsUnprivileged = true,
+       .unprivileged = true,
        .err = "telvo: File access denied: {path}\n"},
   };
 }
@@ -67,8 +67,9 @@ TEST_P(UnreadableOwnText, IsAnErrorNeverTheBuiltInText) {
   if (!c.fault.empty() && TracingUnavailable()) {
     GTEST_SKIP() << "strace is not installed, or this is a sanitizer build";
   }
-  if (c.needsUnprivileged && geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  if (c.unprivileged && !CanRunUnprivileged()) GTEST_SKIP() << "no setpriv to run as nobody";
   SampleHost host;
+  if (c.unprivileged) GiveTheHostAway(host);
   if (c.setup) c.setup(host);
   const std::string path = (host.own() / "telvo.msg").string();
   const auto before = Snapshot(host.gt());
@@ -84,7 +85,8 @@ TEST_P(UnreadableOwnText, IsAnErrorNeverTheBuiltInText) {
     program = kStrace;
   }
 
-  const RunResult result = RunProgram(program, args, env, host.scratch.path());
+  const RunResult result = c.unprivileged ? RunUnprivileged(program, args, env, host.scratch.path())
+                                          : RunProgram(program, args, env, host.scratch.path());
 
   if (!c.fault.empty()) {
     EXPECT_NE(ReadBytes(host.scratch.path() / "strace.log").find("INJECTED"), std::string::npos)

@@ -79,7 +79,10 @@ def held_output(telvo, source, sig):
         answer = answering(run)
         check("the run screen shows", run.read(lambda r: answer(r) or b"Sender" in r.output()))
         run.write(b"\x13")  # Ctrl-S: the terminal takes no more output
-        time.sleep(0.3)  # the hold takes effect; the run goes on writing into it
+        # The hold has taken effect once the run's next frame (the clock's second) finds no room:
+        # the presenter then waits in a poll of two descriptors (the terminal, a stop).
+        check("the run's output held", th.wait_until(
+            lambda: th.presenter_polls(run.child.pid) == 2, timeout=10, interval=0.01))
         sent = time.monotonic()
         os.kill(run.child.pid, sig)
         ended = th.wait_until(lambda: run.child.poll() is not None, timeout=5, interval=0.01)

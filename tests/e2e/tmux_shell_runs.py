@@ -21,8 +21,8 @@ TERM=xterm-256color), on a fresh sample host with the date set by faketime (a Mo
      blank last row, and at 80 x 25 there is no notice.
 
   4. Ctrl-Z at moments spread over a two-request run, started through the wrapper script, sh -c
-     and directly: twice in the opening wipes (the first ~0.8 s), while the first request waits
-     inside the message base's lock (held at its first fdatasync by a preloaded gate,
+     and directly: twice in the opening wipes (the first 0.6 to 0.8 s), while the first request
+     waits inside the message base's lock (held at its first fdatasync by a preloaded gate,
      sync_gate.cpp: the stop takes effect once the test opens the gate, and meanwhile the run
      has handed the terminal back and draws nothing), during the requests, in the pause after
      them, in the closing banner and in the closing wipes. After each stop the shell's Stopped
@@ -63,6 +63,7 @@ TELVO = SOURCE = FAKETIME_LIB = SYNC_GATE_LIB = None  # set from the command lin
 TIMEOUT = th.TIMEOUT
 TARGETS = ["123/045", "234/567", "345/077"]  # three boards of the sample node list
 BANNER = "Thank You For Using TELVO v1.05ß"
+BANNER_LAST = "Data line: (802) 555-0142, 24 hrs"  # the banner's last line, written after the rest
 TITLE = "TELVO v1.05ß"
 OMBPATH_ERROR = "The OMBPATH Evironment variable is not SET"
 STATUS = re.compile(r"^STATUS=(\d+)\s*$")
@@ -375,11 +376,12 @@ def blank(cell):
 
 
 def reference_screens():
-    """The banner's cells at 80 x 25, the size the screen is drawn for."""
+    """The banner's cells at 80 x 25, the size the screen is drawn for, once its last line is
+    there: its lines are written one after another, and may reach the pane over several frames."""
     with Shell(WIDTH, HEIGHT) as shell:
         shell.start('"$TELVO" NOW 123/045')
-        shell.wait("the closing banner", lambda: shell.screen_shows(BANNER) and
-                   BANNER in shell.tmux.rows()[7])
+        shell.wait("the whole closing banner", lambda: shell.screen_shows(BANNER) and
+                   BANNER in shell.tmux.rows()[7] and BANNER_LAST in shell.tmux.rows()[15])
         return shell.tmux.cells()
 
 
@@ -400,16 +402,23 @@ def sized_run(columns, lines):
                            g.row_text(top + 9) else None)(shell.tmux.cells()))
         check("title on the screen's row 10, from its column 34",
               title.row_text(top + 9)[left + 33:left + 45] == TITLE, title.row_text(top + 9))
-        banner_row = top + 7
-        grid = shell.wait("the closing banner in the screen's row 8", lambda: (lambda g: g if
-                          BANNER in g.row_text(banner_row) else None)(shell.tmux.cells())
-                          if banner_row < lines else None)
         shown_rows, shown_columns = min(lines, HEIGHT), min(columns, WIDTH)
-        differ = [(r, c) for r in range(shown_rows) for c in range(shown_columns)
-                  if not same_cell(grid.buffer[top + r][left + c], reference.buffer[r][c])]
+
+        def differ(grid):
+            return [(r, c) for r in range(shown_rows) for c in range(shown_columns)
+                    if not same_cell(grid.buffer[top + r][left + c], reference.buffer[r][c])]
+
+        # The banner's lines reach the pane one after another: the wait is for all of its cells,
+        # and the check names the cells that still differ when it runs out.
+        last = []
+        def banner_shown():
+            last[:] = [shell.tmux.cells()]
+            return last[0] if top + 7 < lines and BANNER in last[0].row_text(top + 7) \
+                and not differ(last[0]) else None
+        grid = th.wait_until(banner_shown) or last[0]
         check("the banner's %d x %d cells from row %d, column %d are those of 80 x 25"
-              % (shown_columns, shown_rows, top, left), not differ,
-              "%d differ, first %r" % (len(differ), differ[:5]))
+              % (shown_columns, shown_rows, top, left), not differ(grid),
+              "%d differ, first %r" % (len(differ(grid)), differ(grid)[:5]))
         outside = [(r, c) for r in range(lines) for c in range(columns)
                    if not (top <= r < top + HEIGHT and left <= c < left + WIDTH)
                    and not blank(grid.buffer[r][c])]
@@ -498,8 +507,11 @@ class Stops:
                    timeout=5)
         probe = "echo PROBE%d" % (self.count + 1)
         shell.tmux.type_line(probe)
+        # Its output starts a row; when the shell was first, the run screen's cells stand behind.
+        said = probe[5:]
         shell.wait("Ctrl-Z %s: the shell to run %r" % (moment, probe),
-                   lambda: probe[5:] in [r.rstrip() for r in shell.tmux.rows()])
+                   lambda: any(r.rstrip() == said or r.startswith(said + " ")
+                               for r in shell.tmux.rows()))
         pane = shell.tmux.capture(joined=True)
         check("Ctrl-Z %s: the shell's prompt and modes stand (a typed line shown once)" % moment,
               pane.count(probe) == 1 and readline_modes() and not ANSWER.search(pane), pane)
@@ -579,12 +591,13 @@ def dissolving(shell, below):
 
 
 # Where the stops of a run fall, by spread: seconds into the opening wipes (from when the run
-# screen comes up, then after the first fg; they take about 0.8 s), seconds into the pause after
+# screen comes up, then after the first fg; they take at least 0.6 s, their 24 passes of 25 ms,
+# and the two moments together stay within that), seconds into the pause after
 # the requests and into the banner's, and how few of the banner's about 230 glyphs remain in the
 # closing wipes (about 0.25 s).
 SPREADS = {
     "early": {"opening": (0.05, 0.3), "pause": 0.2, "banner": 0.0, "closing": 229},
-    "late": {"opening": (0.4, 0.25), "pause": 1.2, "banner": 1.5, "closing": 150},
+    "late": {"opening": (0.35, 0.15), "pause": 1.2, "banner": 1.5, "closing": 150},
 }
 
 

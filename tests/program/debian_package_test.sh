@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# cpack -G DEB into a temporary directory, then checks the package: its name
-# telvo_VERSION~beta_ARCH.deb, its control fields (Depends from dpkg-shlibdeps), the changelog's
-# latest entry naming the package's version, and the files it holds (check_tree.sh).
+# The Debian package, from CPack's DEB generator, made from the binaries already built: they are
+# installed (cmake --install --strip, which builds nothing) into a temporary directory, and cpack
+# packs that directory, with the build's own CPack settings, instead of installing the project
+# itself (which would first build the tree, under a suite running from it). Checks that no file
+# of the build changed, then the package: its name telvo_VERSION~beta_ARCH.deb, its control
+# fields (Depends from dpkg-shlibdeps), the changelog's latest entry naming the package's
+# version, and the files it holds (check_tree.sh).
 # Exits 77 (skipped) without dpkg-deb and dpkg-shlibdeps (scripts/install-deps installs dpkg-dev).
 #
-#   debian_package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION TELVO
+#   debian_package_test.sh CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION TELVO
 set -euo pipefail
-cpack=$1 build=$2 source=$3 version=$4 telvo=$5
+cmake=$1 cpack=$2 build=$3 source=$4 version=$5 telvo=$6
 command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null || {
   echo "dpkg-deb or dpkg-shlibdeps missing: apt-get install dpkg-dev"
   exit 77
@@ -15,7 +19,27 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/telvo-deb-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-(cd "$build" && "$cpack" -G DEB -B "$tmp/out" >"$tmp/log" 2>&1) || { cat "$tmp/log" >&2; exit 1; }
+# What a build or a new configuration of the tree would change: the program, the cache and the
+# build system's files, by modification time to the nanosecond.
+built() {
+  local file
+  for file in "$telvo" "$build"/{CMakeCache.txt,Makefile,build.ninja}; do
+    [[ -e $file ]] && stat --format='%n %.9Y' "$file"
+  done
+  return 0
+}
+before=$(built)
+
+DESTDIR="$tmp/stage" "$cmake" --install "$build" --strip --prefix /usr >"$tmp/log" ||
+  { cat "$tmp/log" >&2; exit 1; }
+cat >"$tmp/config.cmake" <<CONFIG
+include("$build/CPackConfig.cmake")
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+set(CPACK_INSTALLED_DIRECTORIES "$tmp/stage;.")
+CONFIG
+"$cpack" --config "$tmp/config.cmake" -G DEB -B "$tmp/out" >"$tmp/log" 2>&1 ||
+  { cat "$tmp/log" >&2; exit 1; }
+[[ $(built) == "$before" ]] || fail "the build tree changed: $(diff <(echo "$before") <(built))"
 deb="$tmp/out/telvo_${version}~beta_$(dpkg --print-architecture).deb"
 [[ -f "$deb" ]] || fail "no $deb: $(ls "$tmp/out")"
 

@@ -7,8 +7,8 @@ add_test(NAME install_tree
   COMMAND /bin/bash ${TELVO_PROGRAM_TESTS}/install_tree_test.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
           ${CMAKE_SOURCE_DIR} $<TARGET_FILE:telvo>)
 add_test(NAME debian_package
-  COMMAND /bin/bash ${TELVO_PROGRAM_TESTS}/debian_package_test.sh ${CMAKE_CPACK_COMMAND}
-          ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} $<TARGET_FILE:telvo>)
+  COMMAND /bin/bash ${TELVO_PROGRAM_TESTS}/debian_package_test.sh ${CMAKE_COMMAND}
+          ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} $<TARGET_FILE:telvo>)
 add_test(NAME man_page
   COMMAND /bin/bash ${TELVO_PROGRAM_TESTS}/man_page_test.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:telvo>)
 add_test(NAME systemd_units

@@ -310,9 +310,20 @@ def demo_state():
     return found[1] if found else None
 
 
+def presenter_looks():
+    """How often screen_demo's presenter thread has slept since it started (once a look at
+    whether the job is in the foreground, every 200 ms, while in the background), or None."""
+    found = demo_pid_and_state()
+    return th.presenter_sleeps(found[0]) if found else None
+
+
 def expect_terminal_left_alone(what):
-    # Well past the presenter's 200 ms look at the foreground: it must not take the terminal.
-    time.sleep(0.6)
+    # The presenter must not take the terminal: not after three of its looks at the foreground,
+    # however long the machine takes to give it those.
+    first = wait_for("the presenter thread " + what, lambda: [presenter_looks()] if
+                     presenter_looks() is not None else None)[0]
+    wait_for("three looks of the presenter at the foreground " + what,
+             lambda: (presenter_looks() or 0) >= first + 3)
     expect(pane("#{alternate_on}") == "0", "a background job took the terminal " + what)
     expect("\u2554" not in "".join(row_text(capture(), r) for r in range(25)),
            "a background job drew on the terminal " + what)
@@ -411,7 +422,11 @@ def run_ignored_signal():
     type_line("clear; sh -c %s" % shlex.quote("trap '' USR1; %s; echo EXIT=$?" % demo()))
     wait_for("the window (USR1 ignored)", window_shown)
     os.kill(wait_for("the program's pid", demo_pid_and_state)[0], signal.SIGUSR1)
-    time.sleep(0.3)
+    # A signal not ignored reaches the main thread, idle in its pause, as soon as it runs: once
+    # the clock has moved on twice the program has been running with the signal long since.
+    for _ in range(2):
+        before = clock_text(capture())
+        wait_for("the clock to move on", lambda: clock_text(capture()) != before)
     expect(pane("#{alternate_on}") == "1" and window_shown(), "an ignored SIGUSR1 took the screen")
     release_demo()
     check_handed_back("EXIT=0")

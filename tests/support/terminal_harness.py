@@ -574,6 +574,53 @@ class PtyRun:
 
 # ---- processes -----------------------------------------------------------------------------
 
+PRESENTER = "telvo-presenter"  # the presenter thread's name
+
+
+def presenter_thread(pid):
+    """The id of pid's presenter thread (named PRESENTER), or None when it has none."""
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                if f.read().strip() == PRESENTER:
+                    return int(tid)
+    except (OSError, ValueError):
+        pass
+    return None
+
+
+def presenter_sleeps(pid):
+    """How many times pid's presenter thread has gone to sleep of its own (voluntary context
+    switches), or None. In the background it wakes every 200 ms to look at the foreground."""
+    tid = presenter_thread(pid)
+    try:
+        with open("/proc/%d/task/%d/status" % (pid, tid)) as f:
+            for line in f:
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+    except (OSError, TypeError, ValueError):
+        pass
+    return None
+
+
+# poll(2) and ppoll(2) by their numbers on x86-64 (7, 271) and on arm64 (ppoll, 73).
+POLL_CALLS = {"x86_64": (7, 271), "aarch64": (73,)}.get(os.uname().machine, ())
+
+
+def presenter_polls(pid):
+    """How many descriptors pid's presenter thread waits on in a poll, or None when it is not
+    waiting in a poll (or cannot be seen)."""
+    tid = presenter_thread(pid)
+    try:
+        with open("/proc/%d/task/%d/syscall" % (pid, tid)) as f:
+            fields = f.read().split()
+        if fields and fields[0].isdigit() and int(fields[0]) in POLL_CALLS:
+            return int(fields[2], 16)
+    except (OSError, TypeError, ValueError, IndexError):
+        pass
+    return None
+
+
 def find_process(executable, marker=None):
     """(pid, state letter: R, S, T...) of a process running executable (an absolute path), or
     None. With marker ("NAME=value"), only a process whose environment holds it counts: so tests

@@ -12,6 +12,14 @@
 // come at once; the hand-back waits for every answer still due, then drops what is left. The last
 // frame asks nothing.
 //
+// Under a launcher (a wrapper script, sh -c: the process does not lead its process group) the
+// launcher's shell takes the terminal the moment the launcher stops, and an answer still on its
+// way then would reach the shell. There the terminal is asked only when a reader's pause waits for
+// its screen (the answer comes back while the screen stands, long before the pause is over), and
+// at the first take-over, to learn whether it answers. The frames of an animation go unasked:
+// one counts as shown once written, so on a slow link its steps are skipped only once the
+// terminal device takes no more bytes.
+//
 // Frames go through a descriptor of the thread's own (the terminal opened again, non-blocking), so
 // a terminal that takes no bytes (Ctrl-S) never holds the thread: a stop signal or a suspend then
 // drops what it has not taken.
@@ -47,6 +55,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -82,6 +91,8 @@ constinit PresenterFlags presenterFlags;
 
 namespace {
 
+// The thread's name (at most 15 bytes), by which tools and the tests find it.
+constexpr char kPresenterThreadName[] = "telvo-presenter";
 constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
 constexpr auto kForegroundLook = std::chrono::milliseconds(200);
 // How many frames in a row whose answers did not come in their time make the terminal one that
@@ -91,6 +102,9 @@ constexpr int kQuestionsBeforeSilence = 3;
 // how long it must have taken none before a stop signal or a suspend drops the rest.
 constexpr auto kHeldLook = std::chrono::milliseconds(50);
 constexpr auto kHeldBeforeDrop = std::chrono::milliseconds(200);
+// Under a launcher, a wait for the screen at least this long is a reader's pause, which the
+// terminal is asked for; a shorter one is an animation's step, which waits for the write alone.
+constexpr auto kAskedWait = std::chrono::milliseconds(500);
 
 using Clock = std::chrono::steady_clock;
 
@@ -99,8 +113,16 @@ struct Presenter {
   // Video memory's generation the terminal last caught up with; each step also writes a byte
   // into shownPipe, which WaitForScreenShown polls.
   std::atomic<std::uint64_t> generationShown{0};
+  // Under a launcher: the generation the terminal has been sent (for an animation's step), and
+  // the one a reader's pause waits to see shown, which has the thread ask.
+  std::atomic<std::uint64_t> generationWritten{0};
+  std::atomic<std::uint64_t> generationWanted{0};
+  bool askOnRequest = false;  // under a launcher: questions only for a reader's pause
   int shownPipe[2] = {-1, -1};
-  int out = -1;                    // the thread's own, non-blocking descriptor of the terminal
+  int out = -1;  // the thread's own, non-blocking descriptor of the terminal
+  // The thread's own for reading the answers, non-blocking: a read that a poll found something to
+  // read never waits, should the shell take the terminal and its input meanwhile.
+  int in = -1;
   int stops = -1;                  // readable while a SIGTSTP waits for the main thread
   std::uint64_t bellsAtStart = 0;  // rings counted before the start: the rest all sound
   TerminalCaps caps;
@@ -153,12 +175,13 @@ bool CanAsk(const Presenter& p) {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
 }
 
-// The terminal opened again for the thread's writes, non-blocking (the shell's own description of
-// it stays as it is); -1, and blocking writes through kTerminalFd, when it cannot be.
-int OpenOwnDescriptor() {
+// The terminal opened again for the thread's writes (O_WRONLY) or reads (O_RDONLY), non-blocking
+// (the shell's own description of it stays as it is); -1, and blocking calls through
+// kTerminalFd, when it cannot be.
+int OpenOwnDescriptor(int access) {
   struct stat ours {};
   if (fstat(kTerminalFd, &ours) != 0 || !S_ISCHR(ours.st_mode)) return -1;
-  const int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = open("/proc/self/fd/1", access | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat again {};
   if (fstat(fd, &again) != 0 || again.st_rdev != ours.st_rdev || isatty(fd) != 1) {
@@ -168,12 +191,18 @@ int OpenOwnDescriptor() {
   return fd;
 }
 
-void MarkShown(Presenter& p, std::uint64_t generation) {
-  p.generationShown.store(generation);
+// Wakes a waiter for the screen (WaitForScreenShown).
+void MarkWritten(Presenter& p) {
   const char byte = 1;
   if (write(p.shownPipe[1], &byte, 1) < 0) {
     // A full pipe already holds a byte for the waiter.
   }
+}
+
+void MarkShown(Presenter& p, std::uint64_t generation) {
+  p.generationShown.store(generation);
+  p.generationWritten.store(std::max(p.generationWritten.load(), generation));
+  MarkWritten(p);
 }
 
 // Bytes the terminal has not taken yet (0 where it cannot say).
@@ -266,9 +295,16 @@ void TakeOver(Presenter& p, Questions& q) {
   NoteTerminalTaken();
   if (p.ours) tcsetattr(kTerminalFd, TCSADRAIN, &*p.ours);
   std::string bytes = p.caps.takeOver;
-  if (q.reading) bytes += p.caps.askPosition;
-  if (SendToTerminal(p, q, bytes) && q.reading) NoteAsked(q.link);
+  // Under a launcher only the first take-over asks: whether the terminal answers is known after.
+  const bool ask = q.reading && !(p.askOnRequest && q.answered);
+  if (ask) bytes += p.caps.askPosition;
+  if (SendToTerminal(p, q, bytes) && ask) NoteAsked(q.link);
   EndTerminalWrite();
+}
+
+// Under a launcher: a reader's pause waits for a screen the terminal has not been asked about.
+bool ScreenWanted(const Presenter& p) {
+  return p.askOnRequest && p.generationWanted.load() > p.generationShown.load();
 }
 
 // Reads what the terminal sent: answers count down the questions due, keys are dropped.
@@ -278,7 +314,7 @@ void ReadAnswers(Presenter& p, Questions& q, short events) {
     return;
   }
   char bytes[256];
-  const ssize_t got = read(kTerminalFd, bytes, sizeof bytes);
+  const ssize_t got = read(p.in >= 0 ? p.in : kTerminalFd, bytes, sizeof bytes);
   if (got <= 0) {
     // A read from the background fails (SIGTTIN is blocked): the terminal answers again later.
     if (got == 0 || (errno != EINTR && errno != EAGAIN && !(errno == EIO && !InForeground())))
@@ -382,7 +418,8 @@ void HandBack(Presenter& p, Questions& q, bool quick) {
   ForgetQuestions(q.link);
   q.input = {};
   q.frameWaiting = false;
-  MarkShown(p, q.generation);  // wakes a pause that waits for a screen no longer there
+  MarkShown(p, q.generation);   // wakes a pause that waits for a screen no longer there
+  p.generationWanted.store(0);  // and no pause waits for one after the take-over
 }
 
 // Sends the frame that brings the terminal up to now, with its question unless it is the last.
@@ -391,7 +428,7 @@ void DrawFrame(Presenter& p, Questions& q, TerminalView& shown, TerminalSize siz
   VideoSnapshot now = SnapshotVideo();
   if (SmallerThanScreen(size) && CutsSomething(now.cells, size)) p.tooSmall = size;
   std::string bytes = ComposeFrame(p.caps, shown, now.cells, now.cursor, size, ConsoleBellRings());
-  const bool ask = q.asking && !last;
+  const bool ask = q.asking && !last && (!p.askOnRequest || ScreenWanted(p));
   bool asked = false;
   if (!bytes.empty() && BeginTerminalWrite()) {
     if (ask) bytes += p.caps.askPosition;  // one write: the frame, its question
@@ -407,15 +444,32 @@ void DrawFrame(Presenter& p, Questions& q, TerminalView& shown, TerminalSize siz
   if (asked) {
     q.frameWaiting = true;
     q.giveUpAt = Clock::now() + AnswerWait(q.link);
+  } else if (p.askOnRequest && q.asking) {
+    // Written, not shown: a reader's pause that waits for it has the terminal asked.
+    p.generationWritten.store(now.generation);
+    MarkWritten(p);
   } else if (!q.frameWaiting) {
     MarkShown(p, now.generation);
   }
 }
 
+// Under a launcher, asks the terminal alone about the last frame, which went unasked, for a
+// reader's pause that waits for it.
+void AskAboutLastFrame(Presenter& p, Questions& q) {
+  if (!BeginTerminalWrite()) return;
+  if (presenterFlags.terminalTaken.load() && SendToTerminal(p, q, p.caps.askPosition)) {
+    NoteAsked(q.link);
+    q.frameWaiting = true;
+    q.giveUpAt = Clock::now() + AnswerWait(q.link);
+  }
+  EndTerminalWrite();
+}
+
 void PresenterLoop(Presenter& p) noexcept {
   PresenterFlags& f = presenterFlags;
   BlockMainThreadSignals();  // blocked from the start already (StartPresenter); harmless again
-  HoldJobStops();            // terminal calls from the background fail or go ahead, never stop us
+  pthread_setname_np(pthread_self(), kPresenterThreadName);  // as ps and /proc show it
+  HoldJobStops();  // terminal calls from the background fail or go ahead, never stop us
   f.threadId.store(gettid());
   // Readable while a SIGTSTP waits for the main thread (which holds it off while the base is
   // locked): the terminal goes back at once all the same.
@@ -446,6 +500,7 @@ void PresenterLoop(Presenter& p) noexcept {
     }
     stopPending = false;
     if (f.suspendRequested.exchange(false)) {
+      f.suspendTaken.store(true);
       HandBack(p, questions, true);
       suspended = true;
       awaitingContinue = true;
@@ -484,6 +539,9 @@ void PresenterLoop(Presenter& p) noexcept {
       }
     }
     if (stopping) break;
+    if (drawing && !until && !questions.frameWaiting && questions.asking && ScreenWanted(p) &&
+        questions.generation >= p.generationWanted.load())
+      AskAboutLastFrame(p, questions);
     if ((suspended && !awaitingContinue) || elsewhere) {
       const auto look = Clock::now() + kForegroundLook;
       until = until ? std::min(*until, look) : look;
@@ -512,7 +570,9 @@ bool StartPresenter() {
   if (p.shownPipe[0] < 0 && pipe2(p.shownPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   if (!OpenPresenterWake()) return false;
   if (p.out >= 0) close(p.out);
-  p.out = OpenOwnDescriptor();  // the terminal of this start: standard output may have changed
+  p.out = OpenOwnDescriptor(O_WRONLY);  // the terminal of this start: stdout may have changed
+  if (p.in >= 0) close(p.in);
+  p.in = OpenOwnDescriptor(O_RDONLY);
   SetHandBackDescriptor(p.out);
 
   p.ours.reset();
@@ -532,6 +592,8 @@ bool StartPresenter() {
   f.endingNow.store(false);
   f.stopNow.store(false);
   p.tooSmall.reset();
+  p.askOnRequest = getpgrp() != getpid();
+  p.generationWanted.store(0);
   // Rings from now on reach the terminal, those of the very first frame included.
   p.bellsAtStart = ConsoleBellRings();
   InstallPresenterHandlers();
@@ -563,6 +625,8 @@ void StopPresenter() {
       SetHandBackDescriptor(-1);
       if (p.out >= 0) close(p.out);
       p.out = -1;
+      if (p.in >= 0) close(p.in);
+      p.in = -1;
       RestorePresenterHandlers();
       if (p.tooSmall) {
         // Still held back: it follows the record of the run.
@@ -586,8 +650,18 @@ bool WaitForScreenShown(std::chrono::milliseconds limit) {
   if (!f.running.load() || !f.terminalTaken.load()) return false;
   const std::uint64_t wanted = SnapshotVideo().generation;
   const auto deadline = Clock::now() + limit;
+  // Under a launcher an animation's step waits for its frame to be written; a reader's pause has
+  // the thread ask the terminal.
+  const bool writtenWillDo = p.askOnRequest && limit < kAskedWait;
+  if (p.askOnRequest && !writtenWillDo) {
+    std::uint64_t before = p.generationWanted.load();
+    while (before < wanted && !p.generationWanted.compare_exchange_weak(before, wanted)) {
+    }
+    WakePresenter();
+  }
   for (;;) {
     if (p.generationShown.load() >= wanted) return true;
+    if (writtenWillDo && p.generationWritten.load() >= wanted) return true;
     if (!f.running.load() || !f.terminalTaken.load() || StopSignalNumber() != 0) return false;
     const auto rest = deadline - Clock::now();
     if (rest <= Clock::duration::zero()) return false;

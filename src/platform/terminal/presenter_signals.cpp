@@ -38,6 +38,9 @@ static_assert(std::ranges::all_of(kHandledSignals, [](int sig) { return sig > 0 
 // CAN: ends an escape sequence a cut frame left open (in ground state terminals ignore it).
 constexpr char kCancel = '\x18';
 
+// How long, in milliseconds, the SIGTSTP handler waits for the thread to take a suspend up.
+constexpr int kSuspendTakenWait = 1000;
+
 // Read by signal handlers: plain data filled before any handler is installed. The bytes follow
 // the cancel byte, which goes only after a cut frame.
 struct HandBackBytes {
@@ -75,12 +78,18 @@ void OnSuspend(int) {
     // as the wrapper stops, and draws its prompt on whatever screen is up then.
     f.stopNow.store(true);
     if (!f.inWriteCall.load()) SendHandBackBytes(true);
+    f.suspendTaken.store(false);
     f.suspendRequested.store(true);
     WakePresenter();
     // The thread hands back at once, then takes the answers still due off the input, however
-    // slow the link (at most kLongestAnswerWait).
+    // slow the link (at most kLongestAnswerWait). A thread that has not taken the suspend up
+    // within kSuspendTakenWait waits for something the interrupted main thread holds (video
+    // memory's lock): the terminal goes back from here, and the thread catches up once the
+    // process goes on.
     pollfd answer{ackPipe[0], POLLIN, 0};
-    bool answered = poll(&answer, 1, 25000) == 1 && read(ackPipe[0], &ack, 1) == 1;
+    bool answered = poll(&answer, 1, kSuspendTakenWait) == 1 && read(ackPipe[0], &ack, 1) == 1;
+    if (!answered && f.suspendTaken.load())
+      answered = poll(&answer, 1, 25000) == 1 && read(ackPipe[0], &ack, 1) == 1;
     if (!answered) HandTerminalBack();
   }
   struct sigaction dfl {};
@@ -179,16 +188,21 @@ void SendHandBackBytes(bool atOnce) noexcept {
   const bool first = at == kNotStarted;
   if (first) at = presenterFlags.frameCut.load() ? 0 : 1;
   const int fd = atOnce ? handBackFd.load() : kTerminalFd;
+  const bool launched = atOnce && first && getpgrp() != getpid();
   if (presenterFlags.terminalTaken.load() && TerminalInForeground() && fd >= 0) {
-    if (atOnce && first && getpgrp() != getpid()) {
+    if (launched) {
       // A launcher of our process group (a wrapper, sh -c) stops with us, and its shell takes
       // the terminal at once: what the terminal has not taken yet of the thread's output is
       // dropped, so the bytes reach it ahead of the shell's. The answers to the questions dropped
-      // never come; the thread waits for them no longer than for any other.
+      // never come; the thread waits for them no longer than for any other. The flush takes a
+      // while: the terminal is looked at again, right before the bytes go, for a shell that took
+      // it meanwhile and may have written (what it wrote is not ours to drop or write over).
       tcflush(kTerminalFd, TCOFLUSH);
       at = 0;  // a sequence may be cut
     }
-    if (!atOnce) {
+    if (launched && !TerminalInForeground()) {
+      // The shell was first: nothing goes.
+    } else if (!atOnce) {
       if (WriteAll(fd, handBack.withCancel + at, end - at)) at = end;
     } else {
       ssize_t wrote;
@@ -196,6 +210,9 @@ void SendHandBackBytes(bool atOnce) noexcept {
                           (wrote < 0 && errno == EINTR)))
         at += static_cast<std::size_t>(std::max<ssize_t>(wrote, 0));
     }
+    // What came in and was not read yet (an answer, typed keys) is dropped before the shell,
+    // should it take the terminal now, reads it.
+    if (launched && TerminalInForeground()) tcflush(kTerminalFd, TCIFLUSH);
     handBackAt.store(at);
     if (at == end) handBackBytesSent.store(true);
   }

@@ -20,6 +20,8 @@ struct PresenterFlags {
   std::atomic<bool> screenPresent{false};  // what ScreenPresent answers
   std::atomic<bool> stopRequested{false};
   std::atomic<bool> suspendRequested{false};
+  // The thread has taken up the suspend asked for: its hand-back is on its way.
+  std::atomic<bool> suspendTaken{false};
   std::atomic<bool> resumeRequested{false};
   std::atomic<bool> resizeRequested{false};
   // A handler is handing the terminal back for the end of the process; the thread takes it no

@@ -83,6 +83,7 @@ class PtyStdout {
           for (; answerAfterMs_ >= 0 && questions > 0; --questions) {
             std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs_));
             if (write(master_, "\x1b[1;1R", 6) != 6) break;
+            answers_.fetch_add(1);
           }
         } else if (stop_.load()) {
           break;
@@ -110,6 +111,16 @@ class PtyStdout {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
       if (Bytes().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // Waits up to 10 s for the terminal to have answered count questions and for the answers to
+  // have been read off its input.
+  bool WaitForAnswersRead(int count) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (answers_.load() >= count && !InputPending()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -158,6 +169,7 @@ class PtyStdout {
   std::mutex mutex_;
   std::string bytes_;
   std::atomic<bool> stop_{false};
+  std::atomic<int> answers_{0};  // answers written so far
   std::thread drainer_;
 };
 
@@ -234,7 +246,10 @@ TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
     PtyStdout pty("xterm-256color", answerAfterMs);
     ASSERT_TRUE(StartPresenter());
     ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs < 0 ? 50 : 400));
+    // The take-over's question answered and its answer read: the frames are asked about now.
+    if (answerAfterMs >= 0) {
+      ASSERT_TRUE(pty.WaitForAnswersRead(1)) << answerAfterMs;
+    }
     VPRINT(3, 10, "@", 0x1F);  // one cell: one frame holds all of it
     auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitForScreenShown(std::chrono::seconds(3))) << answerAfterMs;
