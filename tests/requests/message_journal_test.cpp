@@ -601,6 +601,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TwoReference& r) { return Records(r, 1) + std::string(128, '\0'); },
                     1,
                     {kFinish48, kCut49}},
+        // The second is whole but the first's record is zeros: only whole messages from the
+        // first on are kept, so none is.
+        LeftTwoCase{"SecondWholeAfterAFirstRecordOfZeros",
+                    [](const TwoReference& r) { return r.messages; },
+                    [](const TwoReference& r) {
+                      return r.controlBefore + std::string(128, '\0') +
+                             r.control.substr(r.controlBefore.size() + 128);
+                    },
+                    0,
+                    {kCut48, kCut49}},
         // The first message has no record yet: nothing of the run is kept.
         LeftTwoCase{"FirstWithoutItsRecord",
                     [](const TwoReference& r) { return r.messages; },
