@@ -154,7 +154,11 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
         }
       }
       target.file.Sync();
-      last = {target.path, target.file.identity(), target.end, SlotOf(plans[message - 1].number)};
+      if (message > firstInFile) {  // its last message that went in
+        last = {target.path, target.file.identity(),
+                plans[message - 1].appendAt + plans[message - 1].textLength,
+                SlotOf(plans[message - 1].number)};
+      }
       target.file.Close();
     } catch (RunError& error) {
       keepBefore(firstInFile, error);
