@@ -14,15 +14,15 @@
 //
 // Under a launcher (a wrapper script, sh -c: the process does not lead its process group) the
 // launcher's shell takes the terminal the moment the launcher stops, and an answer still on its
-// way then would reach the shell. There the first take-over asks once, behind its first frame, to
-// learn whether the terminal answers and how fast the link is. On a link that keeps up (a local
-// terminal) nothing is asked after that: a frame counts as shown once written, so no answer is
-// ever on its way when a stop comes. (Nothing tells the written bytes taken either: on a
-// pseudo-terminal TIOCOUTQ and tcdrain see none of what the other side has not read.) On a slower
-// link a reader's pause has the terminal asked about its screen (the answer comes back while the
-// screen stands, long before the pause is over); the frames of an animation go unasked: one
-// counts as shown once written, so its steps are skipped only once the terminal device takes no
-// more bytes.
+// way then would reach the shell. There the first take-over asks, to learn whether the terminal
+// answers, and once more behind its first frame of a kilobyte or more, to learn how fast the link
+// is. On a link that keeps up (a local terminal) nothing is asked after that: a frame counts as
+// shown once written, so no answer is ever on its way when a stop comes. (Nothing tells the written
+// bytes taken either: on a pseudo-terminal TIOCOUTQ and tcdrain see none of what the other side has
+// not read.) On a slower link a reader's pause has the terminal asked about its screen (the answer
+// comes back while the screen stands, long before the pause is over); the frames of an animation go
+// unasked: one counts as shown once written, so its steps are skipped only once the terminal device
+// takes no more bytes.
 //
 // Frames go through a descriptor of the thread's own (the terminal opened again, non-blocking), so
 // a terminal that takes no bytes (Ctrl-S) never holds the thread: a stop signal or a suspend then
@@ -307,10 +307,10 @@ void TakeOver(Presenter& p, Questions& q) {
   NoteTerminalTaken();
   if (p.ours) tcsetattr(kTerminalFd, TCSADRAIN, &*p.ours);
   std::string bytes = p.caps.takeOver;
-  // Under a launcher only the first take-over asks, and behind the first frame, whose answer
-  // measures the link: whether the terminal answers is known after.
-  const bool ask = q.reading && !p.askOnRequest;
-  q.askFirstFrame = q.reading && p.askOnRequest && !q.answered;
+  // Under a launcher only the first take-over asks: whether the terminal answers is known after.
+  // It asks again behind its first frame of some size, whose answer measures the link.
+  const bool ask = q.reading && !(p.askOnRequest && q.answered);
+  q.askFirstFrame = ask && p.askOnRequest;
   if (ask) bytes += p.caps.askPosition;
   if (SendToTerminal(p, q, bytes) && ask) NoteAsked(q.link);
   EndTerminalWrite();

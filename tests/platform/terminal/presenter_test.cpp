@@ -241,10 +241,10 @@ TEST(PresenterOnPty, KeysTypedWhileTheScreenIsUpAreLeftToNobody) {
 
 // A frame waits for the terminal's answer to the question after it: the screen counts as shown
 // only then. A terminal that answers none shows a frame once it is written. Under a launcher (the
-// process does not lead its process group) the take-over asks once, behind a frame of at least a
-// kilobyte; a link that answers at once then keeps up and is asked nothing more (a frame counts
-// as shown once written), while a slow one is asked for a reader's wait. Run from a process that
-// leads its group, the launcher's cases are skipped: the test cannot leave a group it leads.
+// process does not lead its process group) the take-over asks, and once more behind a frame of a
+// kilobyte or more; a link that answers that at once keeps up and is asked nothing more (a frame
+// counts as shown once written), while a slow one is asked for a reader's wait. Run from a process
+// that leads its group, the launcher's cases are skipped: the test cannot leave a group it leads.
 TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
   const pid_t ownGroup = getpgrp();
   const bool launched = ownGroup != getpid();
@@ -263,14 +263,17 @@ TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
       PtyStdout pty("xterm-256color", answerAfterMs);
       ASSERT_TRUE(StartPresenter());
       ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
-      if (underLauncher) {
-        // A frame of some kilobytes: the take-over's question goes behind it.
-        for (int row = 1; row <= 25; ++row) VPRINT(row, 1, std::string(80, 'x'), 0x1F);
-        ASSERT_TRUE(pty.WaitFor(std::string(80, 'x')));
-      }
       // The take-over's question answered and its answer read: the frames are asked about now.
       if (answerAfterMs >= 0) {
         ASSERT_TRUE(pty.WaitForAnswersRead(1));
+      }
+      if (underLauncher) {
+        // A frame of some kilobytes, and its question's answer, which measures the link.
+        for (int row = 1; row <= 25; ++row) VPRINT(row, 1, std::string(80, 'x'), 0x1F);
+        ASSERT_TRUE(pty.WaitFor(std::string(80, 'x')));
+        if (answerAfterMs >= 0) {
+          ASSERT_TRUE(pty.WaitForAnswersRead(2));
+        }
       }
       const std::size_t asked = pty.Bytes().size();
       VPRINT(3, 10, "@", 0x1F);  // one cell: one frame holds all of it
