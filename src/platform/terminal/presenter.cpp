@@ -113,8 +113,8 @@ constexpr auto kAskedWait = std::chrono::milliseconds(500);
 // more, and a reader's pause counts from the write. What a pseudo-terminal holds of the written
 // bytes (about 15 KB) then goes in about a quarter of a second at most.
 constexpr double kKeepsUpBytesPerSecond = 64 * 1024;
-// Under a launcher, the take-over's question goes behind the first frame at least this long, so
-// that its answer measures the link's rate more than the round trip.
+// Under a launcher, the question that measures the link goes behind the first frame at least this
+// long, so that its answer measures the link's rate more than the round trip.
 constexpr std::size_t kFirstSampleBytes = 1024;
 
 using Clock = std::chrono::steady_clock;
@@ -153,7 +153,7 @@ struct Questions {
   int unanswered = 0;            // frames given up on since the last answer
   LinkMeter link;                // the questions due and the link's rate
   bool frameWaiting = false;     // the last frame waits for its answer
-  bool askFirstFrame = false;    // under a launcher: the take-over's question goes behind a frame
+  bool askFirstFrame = false;    // under a launcher: a frame of some size is to measure the link
   std::uint64_t generation = 0;  // the generation that frame shows
   Clock::time_point giveUpAt{};  // when that frame stops waiting
   TerminalAnswers input;
@@ -445,8 +445,8 @@ void DrawFrame(Presenter& p, Questions& q, TerminalView& shown, TerminalSize siz
   if (SmallerThanScreen(size) && CutsSomething(now.cells, size)) p.tooSmall = size;
   std::string bytes = ComposeFrame(p.caps, shown, now.cells, now.cursor, size, ConsoleBellRings());
   const bool ask = q.asking && !last && (!p.askOnRequest || ScreenWanted(p));
-  // The take-over's question under a launcher: the frame waits for nothing, and its answer
-  // measures the frame's bytes alone.
+  // The question that measures the link under a launcher: the frame waits for nothing, and the
+  // answer measures the frame's bytes alone.
   const bool askFirst =
       !ask && q.askFirstFrame && !last && q.link.asked.empty() && bytes.size() >= kFirstSampleBytes;
   bool asked = false;
