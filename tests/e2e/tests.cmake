@@ -30,14 +30,6 @@ telvo_scenario_tests(run_screen_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_run_screen.p
 # Runs typed into an interactive shell: Ctrl-Z and fg, keys typed during a run, terminal sizes.
 telvo_scenario_tests(shell_run_tmux ${CMAKE_CURRENT_LIST_DIR}/tmux_shell_runs.py ${TELVO_RUN_ARGS}
                      $<TARGET_FILE:telvo_sync_gate>)
-# Stops at every moment under a launcher race the launcher's shell, which takes the terminal as
-# soon as the launcher stops: now and then the answer to a pause's question on its way reaches
-# that shell, or the shell takes the terminal between the run's look at it and its hand-back
-# (about one run in 35 on a loaded machine). Labelled "race" and left out of the presets' runs
-# until that race is closed; run them with: ctest --test-dir build -L race --repeat until-fail:10
-set_tests_properties(shell_run_tmux_stop_moments_wrapper_early shell_run_tmux_stop_moments_wrapper_late
-                     shell_run_tmux_stop_moments_sh_c_early shell_run_tmux_stop_moments_sh_c_late
-                     PROPERTIES LABELS race)
 
 # A slow line: the screen's timing on a terminal paced at 20 KB/s against one at full speed; and
 # vt100's bytes without padding.

@@ -14,11 +14,15 @@
 //
 // Under a launcher (a wrapper script, sh -c: the process does not lead its process group) the
 // launcher's shell takes the terminal the moment the launcher stops, and an answer still on its
-// way then would reach the shell. There the terminal is asked only when a reader's pause waits for
-// its screen (the answer comes back while the screen stands, long before the pause is over), and
-// at the first take-over, to learn whether it answers. The frames of an animation go unasked:
-// one counts as shown once written, so on a slow link its steps are skipped only once the
-// terminal device takes no more bytes.
+// way then would reach the shell. There the first take-over asks, to learn whether the terminal
+// answers, and once more behind its first frame of a kilobyte or more, to learn how fast the link
+// is. On a link that keeps up (a local terminal) nothing is asked after that: a frame counts as
+// shown once written, so no answer is ever on its way when a stop comes. (Nothing tells the written
+// bytes taken either: on a pseudo-terminal TIOCOUTQ and tcdrain see none of what the other side has
+// not read.) On a slower link a reader's pause has the terminal asked about its screen (the answer
+// comes back while the screen stands, long before the pause is over); the frames of an animation go
+// unasked: one counts as shown once written, so its steps are skipped only once the terminal device
+// takes no more bytes.
 //
 // Frames go through a descriptor of the thread's own (the terminal opened again, non-blocking), so
 // a terminal that takes no bytes (Ctrl-S) never holds the thread: a stop signal or a suspend then
@@ -105,6 +109,13 @@ constexpr auto kHeldBeforeDrop = std::chrono::milliseconds(200);
 // Under a launcher, a wait for the screen at least this long is a reader's pause, which the
 // terminal is asked for; a shorter one is an animation's step, which waits for the write alone.
 constexpr auto kAskedWait = std::chrono::milliseconds(500);
+// Under a launcher, a link measured at least this fast keeps up: the terminal is asked nothing
+// more, and a reader's pause counts from the write. What a pseudo-terminal holds of the written
+// bytes (about 15 KB) then goes in about a quarter of a second at most.
+constexpr double kKeepsUpBytesPerSecond = 64 * 1024;
+// Under a launcher, the question that measures the link goes behind the first frame at least this
+// long, so that its answer measures the link's rate more than the round trip.
+constexpr std::size_t kFirstSampleBytes = 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -142,6 +153,7 @@ struct Questions {
   int unanswered = 0;            // frames given up on since the last answer
   LinkMeter link;                // the questions due and the link's rate
   bool frameWaiting = false;     // the last frame waits for its answer
+  bool askFirstFrame = false;    // under a launcher: a frame of some size is to measure the link
   std::uint64_t generation = 0;  // the generation that frame shows
   Clock::time_point giveUpAt{};  // when that frame stops waiting
   TerminalAnswers input;
@@ -296,7 +308,9 @@ void TakeOver(Presenter& p, Questions& q) {
   if (p.ours) tcsetattr(kTerminalFd, TCSADRAIN, &*p.ours);
   std::string bytes = p.caps.takeOver;
   // Under a launcher only the first take-over asks: whether the terminal answers is known after.
+  // It asks again behind its first frame of some size, whose answer measures the link.
   const bool ask = q.reading && !(p.askOnRequest && q.answered);
+  q.askFirstFrame = ask && p.askOnRequest;
   if (ask) bytes += p.caps.askPosition;
   if (SendToTerminal(p, q, bytes) && ask) NoteAsked(q.link);
   EndTerminalWrite();
@@ -329,6 +343,8 @@ void ReadAnswers(Presenter& p, Questions& q, short events) {
   q.unanswered = 0;
   const auto now = Clock::now();
   for (int i = 0; i < reports; ++i) NoteAnswered(q.link, now);
+  // Under a launcher a link that keeps up is asked nothing more: the frames count as written.
+  if (p.askOnRequest && q.link.bytesPerSecond >= kKeepsUpBytesPerSecond) q.asking = false;
   if (q.frameWaiting && QuestionsDue(q.link) == 0) {
     q.frameWaiting = false;
     MarkShown(p, q.generation);
@@ -429,14 +445,20 @@ void DrawFrame(Presenter& p, Questions& q, TerminalView& shown, TerminalSize siz
   if (SmallerThanScreen(size) && CutsSomething(now.cells, size)) p.tooSmall = size;
   std::string bytes = ComposeFrame(p.caps, shown, now.cells, now.cursor, size, ConsoleBellRings());
   const bool ask = q.asking && !last && (!p.askOnRequest || ScreenWanted(p));
+  // The question that measures the link under a launcher: the frame waits for nothing, and the
+  // answer measures the frame's bytes alone.
+  const bool askFirst =
+      !ask && q.askFirstFrame && !last && q.link.asked.empty() && bytes.size() >= kFirstSampleBytes;
   bool asked = false;
   if (!bytes.empty() && BeginTerminalWrite()) {
-    if (ask) bytes += p.caps.askPosition;  // one write: the frame, its question
+    if (askFirst) ForgetQuestions(q.link);  // none due: the link is busy from this frame on
+    if (ask || askFirst) bytes += p.caps.askPosition;  // one write: the frame, its question
     if (!presenterFlags.terminalTaken.load() || !SendToTerminal(p, q, bytes)) {
       shown.cellsKnown = false;  // redraw everything once the terminal takes bytes again
-    } else if (ask) {
+    } else if (ask || askFirst) {
       NoteAsked(q.link);
-      asked = true;
+      asked = ask;
+      q.askFirstFrame = false;
     }
     EndTerminalWrite();
   }

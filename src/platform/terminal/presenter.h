@@ -19,9 +19,9 @@ bool StartPresenter();
 void StopPresenter();
 
 // Waits until the terminal shows video memory as it is now (the terminal has answered the question
-// after the frame, or, for one that answers none, the frame is written), at most limit. True when
-// it does; false at once when there is no screen or it is handed back, and false on a stop
-// signal or when the limit is reached.
+// after the frame, or, for one that answers none and under a launcher on a link that keeps up, the
+// frame is written), at most limit. True when it does; false at once when there is no screen or it
+// is handed back, and false on a stop signal or when the limit is reached.
 bool WaitForScreenShown(std::chrono::milliseconds limit);
 
 // Waits, as a PC program waits for the vertical retrace between two steps of an animation, until

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -239,33 +240,58 @@ TEST(PresenterOnPty, KeysTypedWhileTheScreenIsUpAreLeftToNobody) {
 }
 
 // A frame waits for the terminal's answer to the question after it: the screen counts as shown
-// only then. A terminal that answers none shows a frame once it is written.
+// only then. A terminal that answers none shows a frame once it is written. Under a launcher (the
+// process does not lead its process group) the take-over asks, and once more behind a frame of a
+// kilobyte or more; a link that answers that at once keeps up and is asked nothing more (a frame
+// counts as shown once written), while a slow one is asked for a reader's wait. Run from a process
+// that leads its group, the launcher's cases are skipped: the test cannot leave a group it leads.
 TEST(PresenterOnPty, TheScreenIsShownWhenTheTerminalAnswers) {
-  for (int answerAfterMs : {-1, 0, 300}) {
-    test::ResetVideo();
-    PtyStdout pty("xterm-256color", answerAfterMs);
-    ASSERT_TRUE(StartPresenter());
-    ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
-    // The take-over's question answered and its answer read: the frames are asked about now.
-    if (answerAfterMs >= 0) {
-      ASSERT_TRUE(pty.WaitForAnswersRead(1)) << answerAfterMs;
+  const pid_t ownGroup = getpgrp();
+  const bool launched = ownGroup != getpid();
+  for (bool underLauncher : {false, true}) {
+    if (underLauncher && !launched) {
+      std::cout << "launcher cases skipped: the test leads its process group\n";
+      continue;
     }
-    VPRINT(3, 10, "@", 0x1F);  // one cell: one frame holds all of it
-    auto asked = std::chrono::steady_clock::now();
-    EXPECT_TRUE(WaitForScreenShown(std::chrono::seconds(3))) << answerAfterMs;
-    auto took = std::chrono::steady_clock::now() - asked;
-    EXPECT_TRUE(pty.WaitFor("@"));
-    if (answerAfterMs >= 0) {  // the question follows the frame
-      const std::string all = pty.Bytes();
-      EXPECT_NE(all.find("\x1b[6n", all.find("@")), std::string::npos);
+    if (launched) {
+      ASSERT_EQ(setpgid(0, underLauncher ? ownGroup : 0), 0);
     }
-    if (answerAfterMs == 300) {
-      EXPECT_GE(took, std::chrono::milliseconds(250));
+    for (int answerAfterMs : {-1, 0, 300}) {
+      SCOPED_TRACE(std::string(underLauncher ? "under a launcher, " : "leading its group, ") +
+                   std::to_string(answerAfterMs) + " ms");
+      test::ResetVideo();
+      PtyStdout pty("xterm-256color", answerAfterMs);
+      ASSERT_TRUE(StartPresenter());
+      ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+      // The take-over's question answered and its answer read: the frames are asked about now.
+      if (answerAfterMs >= 0) {
+        ASSERT_TRUE(pty.WaitForAnswersRead(1));
+      }
+      if (underLauncher) {
+        // A frame of some kilobytes, and its question's answer, which measures the link.
+        for (int row = 1; row <= 25; ++row) VPRINT(row, 1, std::string(80, 'x'), 0x1F);
+        ASSERT_TRUE(pty.WaitFor(std::string(80, 'x')));
+        if (answerAfterMs >= 0) {
+          ASSERT_TRUE(pty.WaitForAnswersRead(2));
+        }
+      }
+      const std::size_t asked = pty.Bytes().size();
+      VPRINT(3, 10, "@", 0x1F);  // one cell: one frame holds all of it
+      auto waited = std::chrono::steady_clock::now();
+      EXPECT_TRUE(WaitForScreenShown(std::chrono::seconds(3)));
+      auto took = std::chrono::steady_clock::now() - waited;
+      EXPECT_TRUE(pty.WaitFor("@"));
+      const std::string all = pty.Settled();
+      const bool question = all.find("\x1b[6n", all.find("@", asked)) != std::string::npos;
+      // Asked, except of a terminal that answers none and of a quick link under a launcher.
+      EXPECT_EQ(question, answerAfterMs == 300 || (answerAfterMs == 0 && !underLauncher));
+      if (answerAfterMs == 300) {
+        EXPECT_GE(took, std::chrono::milliseconds(250));
+      } else {  // shown once written, not after the 2 s a frame may wait
+        EXPECT_LT(took, std::chrono::milliseconds(1500));
+      }
+      StopPresenter();
     }
-    if (answerAfterMs < 0) {  // shown once written, not after the 2 s a frame may wait
-      EXPECT_LT(took, std::chrono::milliseconds(1500));
-    }
-    StopPresenter();
   }
 }
 
