@@ -23,7 +23,6 @@ void ShowDryRunMessages(RequestWriter& writer, const RunContext& run,
     DryRunMessage m;
     AppendPoint point;
     bool follows = false;  // it follows a message of this dry run in its file
-    FileIdentity identity;
   };
   std::vector<Shown> shown;
   std::optional<RunError> failure;
@@ -69,7 +68,6 @@ void ShowDryRunMessages(RequestWriter& writer, const RunContext& run,
         Shown s;
         s.point = NextPoint(target);
         s.follows = target.any;
-        s.identity = target.point.identity;
         DryRunMessage& m = s.m;
         m.sender = request.fields.sender;
         m.receiver = request.fields.receiver;
@@ -106,7 +104,7 @@ void ShowDryRunMessages(RequestWriter& writer, const RunContext& run,
     s.m.appendAt = s.follows ? end : s.point.at;
     ShowDryRunMessage(s.m);
     MessageSink out;
-    out.messageFile = s.identity;
+    out.messageFile = s.point.identity;
     if (!s.follows) out.Write(s.point.lineEndFirst);
     try {
       WriteRequestText(run, request, s.m.startOfMessage, out);

@@ -42,17 +42,15 @@ void ReportEntered(RequestWriter& writer, const JournalPlans& plans, std::size_t
 // The run's messages, whole or not at all, each: their plans and texts in the journal, on disk;
 // then the texts in their message files, each file on disk (and GTMSGS once, for the files
 // created); then the records, on disk; then the journal emptied on disk, which is the commit
-// point. A failure at one message keeps the ones
-// before it (SettleJournal) and is raised once their lines are printed. journalFile is the area's
-// journal as TakeBackLeftMessages left it open, if there is one. Releases the lock (control) and
-// the owner before it prints.
+// point. A failure at one message keeps the ones before it (SettleJournal) and is raised once
+// their lines are printed. journalFile is the area's journal as TakeBackLeftMessages left it open,
+// if there is one. Releases the lock (control) and the owner before it prints.
 void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordFile>& control,
                    std::optional<ActingAsOwner>& owner, off_t controlLength,
                    std::optional<UpdateFile> journalFile, const std::vector<LeftMessage>& repairs) {
   const std::string journalPath = JournalPath(control->path());
-  std::optional<RunError> failure;   // the first failure, at the first message not kept
-  std::vector<std::size_t> planned;  // the requests whose messages are in the journal
-  std::vector<TargetFile> files;     // in the order the messages go into them
+  std::optional<RunError> failure;  // the first failure, at the first message not kept
+  std::vector<TargetFile> files;    // in the order the messages go into them
   MessagePaths paths;
   std::set<std::string> touched;  // the message files changed
   std::size_t kept = 0;           // the messages that stay
@@ -95,7 +93,6 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
         sink.Write(point.lineEndFirst);
         WriteRequestText(run, request, StartOfMessageLine(number), sink);
         journal->EndMessage();
-        planned.push_back(i);
         paths.push_back(target.path);
         target.any = true;
         target.end = point.at + journal->plans().back().textLength;
@@ -106,7 +103,7 @@ void EnterMessages(RequestWriter& writer, RunContext& run, std::optional<RecordF
         break;
       }
     }
-    if (planned.empty()) throw *failure;
+    if (journal->plans().empty()) throw *failure;
     journal->Finish();
   } catch (...) {
     // Nothing of the base was changed: a journal that was never whole is dropped, and so is one

@@ -178,7 +178,6 @@ void JournalWriter::FlushText() {
 void JournalWriter::BeginMessage(const JournalPlan& plan) {
   current_ = plan;
   current_.textLength = 0;
-  begun_ = true;
   const std::string header = EntryHeader(current_);
   crc_ = Crc64(header, crc_);
   pending_ += header;
@@ -195,13 +194,11 @@ void JournalWriter::Write(std::string_view bytes) {
 void JournalWriter::EndMessage() {
   plans_.push_back(current_);
   textStarts_.push_back(currentTextStart_);
-  begun_ = false;
   endedLength_ = written_ + static_cast<off_t>(pending_.size());
   endedCrc_ = crc_;
 }
 
 void JournalWriter::DropMessage() {
-  begun_ = false;
   // What the message put on file stays beyond the journal's end, which Finish cuts.
   const off_t kept = endedLength_;
   if (written_ > kept) {

@@ -94,9 +94,8 @@ class JournalWriter {
  private:
   void FlushText();
   UpdateFile file_;
-  JournalPlans plans_;   // the messages ended
-  JournalPlan current_;  // the message begun
-  bool begun_ = false;
+  JournalPlans plans_;             // the messages ended
+  JournalPlan current_;            // the message begun
   std::vector<off_t> textStarts_;  // where each ended message's text begins in the journal
   off_t currentTextStart_ = 0;
   off_t written_ = 0;      // bytes of the journal on file so far
